@@ -1,0 +1,29 @@
+# The plug-in's shared-code library: every source of the system compiled once, linked by the VST3, the
+# standalone, the tests and the benchmark.
+
+file(GLOB_RECURSE TINKERBEAT_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/*.h")
+
+target_sources(Tinkerbeat PRIVATE ${TINKERBEAT_SOURCES})
+target_include_directories(Tinkerbeat PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
+
+target_compile_definitions(Tinkerbeat
+    PUBLIC
+        ${TINKERBEAT_JUCE_DEFINITIONS}
+        # The standalone plays through JACK wherever there is no sound card.
+        JUCE_JACK=1
+        JUCE_ALSA=1)
+
+target_link_libraries(Tinkerbeat
+    PRIVATE
+        TinkerbeatBinaryData
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_dsp
+        juce::juce_gui_extra
+        PkgConfig::SYSTEM_CODECS
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)

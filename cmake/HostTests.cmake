@@ -1,0 +1,28 @@
+# A small VST3 host of our own that loads the built module with JUCE's VST3PluginFormat, as a DAW would.
+# It compiles JUCE's hosting code itself; the plug-in's own code reaches it only through the .vst3 bundle.
+
+juce_add_console_app(TinkerbeatHostTests PRODUCT_NAME "TinkerbeatHostTests")
+
+file(GLOB TINKERBEAT_HOST_TESTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
+target_sources(TinkerbeatHostTests PRIVATE tests/support/TestMain.cpp ${TINKERBEAT_HOST_TESTS})
+
+get_target_property(TINKERBEAT_VST3_BUNDLE Tinkerbeat_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+
+target_compile_definitions(TinkerbeatHostTests PRIVATE
+    ${TINKERBEAT_JUCE_DEFINITIONS}
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_STANDALONE_APPLICATION=1
+    TINKERBEAT_VST3_BUNDLE="${TINKERBEAT_VST3_BUNDLE}")
+target_include_directories(TinkerbeatHostTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+target_link_libraries(TinkerbeatHostTests PRIVATE
+    juce::juce_audio_processors
+    juce::juce_audio_utils
+    juce::juce_recommended_config_flags
+    PkgConfig::SYSTEM_CODECS
+    GTest::gtest)
+
+add_dependencies(TinkerbeatHostTests Tinkerbeat_VST3)
+
+gtest_discover_tests(TinkerbeatHostTests
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}")

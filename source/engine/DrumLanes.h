@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+/** The eight lanes of the drum machine. A lane's index everywhere in the engine is its position in kLanes. */
+namespace DrumLanes
+{
+struct LaneInfo
+{
+    const char* id;           // forms parameter IDs and help keys ("drumkickvol")
+    const char* shortName;    // painted on the kit page
+    const char* displayName;  // forms parameter names and messages
+    const char* samplePrefix; // selects the lane's built-in samples ("Kick_1.wav" ...)
+};
+
+inline constexpr int kNumLanes = 8;
+
+inline constexpr std::array<LaneInfo, kNumLanes> kLanes { {
+    { "kick",   "Kick",   "Kick",       "Kick_" },
+    { "snare",  "Snare",  "Snare",      "Snare_" },
+    { "clap",   "Clap",   "Clap",       "Clap_" },
+    { "chat",   "CHat",   "Closed Hat", "Hat_Closed_" },
+    { "ohat",   "OHat",   "Open Hat",   "Hat_Open_" },
+    { "tom",    "Tom",    "Tom",        "Tom_" },
+    { "perc",   "Perc",   "Perc",       "Perc_" },
+    { "cymbal", "Cymbal", "Cymbal",     "Cymbal_" },
+} };
+} // namespace DrumLanes
