@@ -13,7 +13,10 @@ target_compile_definitions(TinkerbeatHostTests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_STANDALONE_APPLICATION=1
     TINKERBEAT_VST3_BUNDLE="${TINKERBEAT_VST3_BUNDLE}")
-target_include_directories(TinkerbeatHostTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+# The host test reads the module's factory directly, through the SDK interfaces the framework ships.
+target_include_directories(TinkerbeatHostTests PRIVATE
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+    "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 target_link_libraries(TinkerbeatHostTests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_utils

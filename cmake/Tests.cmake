@@ -16,6 +16,7 @@ file(GLOB_RECURSE TINKERBEAT_ENGINE_TESTS CONFIGURE_DEPENDS
 
 add_executable(TinkerbeatTests
     tests/support/TestMain.cpp
+    tests/support/AllocationCounter.cpp
     ${TINKERBEAT_ENGINE_TESTS})
 
 # The shared code compiled the JUCE modules already: take its include paths and definitions, not its sources.

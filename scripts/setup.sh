@@ -17,6 +17,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # a display and a sound server for the standalone on headless machines
   xvfb xauth jackd2 libjack-jackd2-dev jack-capture
+  # fonts for drawing the editor on machines without a desktop
+  fonts-dejavu-core
 )
 
 missing=()
@@ -25,9 +27,11 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   # jackd2 asks about real-time priority at install time; answer it up front.
-  echo "jackd2 jackd/tweak_rt_limits boolean false" | debconf-set-selections
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $sudo debconf-set-selections
+  $sudo apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
