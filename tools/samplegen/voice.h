@@ -1,0 +1,32 @@
+#pragma once
+
+#include "dsp.h"
+
+namespace samplegen
+{
+/** A rendered drum sound and how its edges are to be finished. */
+struct Voice
+{
+    Stereo audio;
+    /** Length of the closing fade, so the file ends on silence rather than a step. */
+    double fadeOutSeconds = 0.05;
+    /** Samples of opening ramp; 0 for sounds whose own envelope already starts from silence. */
+    int fadeInSamples = 0;
+};
+
+// Each lane renders variants 0 .. 3; anything else falls back to variant 0.
+Voice renderKick (int variant);
+Voice renderSnare (int variant);
+Voice renderClap (int variant);
+Voice renderClosedHat (int variant);
+Voice renderOpenHat (int variant);
+Voice renderTom (int variant);
+Voice renderPercussion (int variant);
+Voice renderCymbal (int variant);
+
+/** Noise seed of one variant of a lane: fixed, so every run renders the same bytes. */
+inline std::uint64_t seedOf (std::uint64_t lane, int variant) { return lane * 16u + static_cast<unsigned> (variant & 15); }
+
+/** Mixes in `level` of a small room fed with the mid of `audio`. */
+void addRoom (Stereo& audio, double level, double decaySeconds, double dampHz);
+} // namespace samplegen
