@@ -1,16 +1,68 @@
 #include "engine/PluginProcessor.h"
 
+namespace
+{
+juce::String laneParamId (int lane, const char* suffix)
+{
+    return juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + suffix;
+}
+
+/** Gives every filter pair of a three-band EQ one second-order coefficient object per band, so that the
+    audio thread only ever rewrites coefficients in place and no filter changes order while playing. */
+template <size_t NumFilters>
+void makeSharedBandCoefficients (std::array<juce::dsp::IIR::Filter<float>, NumFilters>& filters)
+{
+    for (size_t pair = 0; pair < NumFilters; pair += 2)
+    {
+        juce::dsp::IIR::Coefficients<float>::Ptr band = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+        filters[pair].coefficients = band;
+        filters[pair + 1].coefficients = band;
+    }
+}
+} // namespace
+
 TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
     : AudioProcessor (createOutputBuses()),
       fxSection (parameters),
+      presetManager (*this),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
       drumProcessor (parameters)
 {
-    for (size_t lane = 0; lane < DrumLanes::kLanes.size(); ++lane)
-        laneOutputParams[lane] = parameters.getRawParameterValue (
-            juce::String ("drum") + DrumLanes::kLanes[lane].id + "audioout");
+    makeSharedBandCoefficients (laneEqFilters);
+    makeSharedBandCoefficients (masterEqFilters);
 
+    for (int lane = 0; lane < kNumLanes; ++lane)
+    {
+        auto& lp = laneParams[(size_t) lane];
+        lp.volume = parameters.getRawParameterValue (laneParamId (lane, "vol"));
+        lp.pan = parameters.getRawParameterValue (laneParamId (lane, "pan"));
+        lp.mute = parameters.getRawParameterValue (laneParamId (lane, "mute"));
+        lp.solo = parameters.getRawParameterValue (laneParamId (lane, "solo"));
+        lp.eqLow = parameters.getRawParameterValue (laneParamId (lane, "eqlow"));
+        lp.eqMid = parameters.getRawParameterValue (laneParamId (lane, "eqmid"));
+        lp.eqHigh = parameters.getRawParameterValue (laneParamId (lane, "eqhigh"));
+        lp.midiChannel = parameters.getRawParameterValue (laneParamId (lane, "midich"));
+        lp.midiNote = parameters.getRawParameterValue (laneParamId (lane, "midinote"));
+        laneOutputParams[(size_t) lane] = parameters.getRawParameterValue (laneParamId (lane, "audioout"));
+    }
+
+    globalParams.midiIn = parameters.getRawParameterValue ("drummidiin");
+    globalParams.midiOut = parameters.getRawParameterValue ("drummidiout");
+    globalParams.soundOut = parameters.getRawParameterValue ("drumsoundout");
+    globalParams.arrangerOn = parameters.getRawParameterValue ("drumarrangeron");
+    globalParams.masterVolume = parameters.getRawParameterValue ("drummastervol");
+    globalParams.masterEqLow = parameters.getRawParameterValue ("drummastereqlow");
+    globalParams.masterEqMid = parameters.getRawParameterValue ("drummastereqmid");
+    globalParams.masterEqHigh = parameters.getRawParameterValue ("drummastereqhigh");
+
+    drumProcessor.loadSamplesFromBinaryData();
     parameters.addParameterListener ("drumscene", this);
+
+    presetManager.applyById ("a1b2c3d4"); // "Default"; without the factory list the engine keeps its defaults
+
+    // Whatever construction applied has landed already: the first block must not treat it as a landing,
+    // or it would swallow the first downbeat.
+    lastSeenGeneration = stateGeneration.load();
 }
 
 TinkerbeatAudioProcessor::~TinkerbeatAudioProcessor()
@@ -30,16 +82,38 @@ juce::AudioProcessor::BusesProperties TinkerbeatAudioProcessor::createOutputBuse
 
 const juce::String TinkerbeatAudioProcessor::getName() const { return "Tinkerbeat"; }
 
-void TinkerbeatAudioProcessor::prepareToPlay (double newSampleRate, int)
+void TinkerbeatAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = newSampleRate;
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
+    preparedBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
+
+    drumProcessor.reset (false);
+
+    for (auto& filter : laneEqFilters)
+        filter.reset();
+    for (auto& filter : masterEqFilters)
+        filter.reset();
+
+    voiceScratch.setSize (2, preparedBlockSize);
+    padScratch.setSize (2, preparedBlockSize);
+    for (auto& laneBuffer : laneBuffers)
+        laneBuffer.setSize (2, preparedBlockSize);
+    laneSum.setSize (2, preparedBlockSize);
+
+    lastRoutedMask = 0;
+    updateAvailableOutputs();
+    fxSection.prepare (sampleRate, preparedBlockSize);
+    gainsInitialised = false;
+    lastSeenGeneration = stateGeneration.load();
 }
 
 void TinkerbeatAudioProcessor::releaseResources() {}
 
-void TinkerbeatAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TinkerbeatAudioProcessor::setStandalonePlaying (bool playing)
 {
-    buffer.clear();
+    // The audio thread owns the position; a stop asks it to rewind so that no block can overwrite the rewind.
+    if (standalonePlaying.exchange (playing) && ! playing)
+        standaloneRewindRequest = true;
 }
 
 double TinkerbeatAudioProcessor::getTailLengthSeconds() const { return 4.0; }
@@ -61,9 +135,6 @@ int TinkerbeatAudioProcessor::getCurrentProgram() { return 0; }
 void TinkerbeatAudioProcessor::setCurrentProgram (int) {}
 const juce::String TinkerbeatAudioProcessor::getProgramName (int) { return {}; }
 void TinkerbeatAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void TinkerbeatAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void TinkerbeatAudioProcessor::setStateInformation (const void*, int) {}
 
 bool TinkerbeatAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {

@@ -1,0 +1,168 @@
+// Offline render benchmark: 60 s of a 40-hit bar at 120 BPM, 44.1 kHz, 512-sample blocks, on the built-in
+// samples. Prints the real-time factor (seconds of audio per CPU second) and CPU ns per output frame, for the
+// lane path alone and with the effects. Run: build/TinkerbeatBench [part of a label, to run only that setup]
+
+#include "engine/PluginProcessor.h"
+
+#include <ctime>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+constexpr double kSampleRate = 44100.0;
+constexpr int kBlockSize = 512;
+constexpr double kSeconds = 60.0;
+
+class SteadyPlayHead : public juce::AudioPlayHead
+{
+public:
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+/** 16 steps, 40 hits: kick on the quarters, snare on 2 and 4, two claps, sixteen closed hats, two open hats,
+    four toms, eight percussion hits and two cymbals. */
+void writeFortyHitBar (DrumProcessor& dp)
+{
+    const char* rows[8] = {
+        "x...x...x...x...", // kick
+        "....x.......x...", // snare
+        "......x.......x.", // clap
+        "xxxxxxxxxxxxxxxx", // closed hat
+        "..x.......x.....", // open hat
+        ".x..x....x...x..", // tom
+        "x.x.x.x.x.x.x.x.", // perc
+        "x.......x.......", // cymbal
+    };
+
+    for (int lane = 0; lane < 8; ++lane)
+        for (int step = 0; step < 32; ++step)
+            dp.patterns[0][lane][step] = step < 16 && rows[lane][step] == 'x' ? 1 : 0;
+}
+
+void set (TinkerbeatAudioProcessor& p, const juce::String& id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void setEveryLane (TinkerbeatAudioProcessor& p, const char* suffix, float value)
+{
+    for (const auto& lane : DrumLanes::kLanes)
+        set (p, juce::String ("drum") + lane.id + suffix, value);
+}
+
+juce::String onlyMatching; // from the command line: run only the setups whose label contains it
+
+void measure (const char* label, const std::function<void (TinkerbeatAudioProcessor&)>& setup)
+{
+    if (onlyMatching.isNotEmpty() && ! juce::String (label).contains (onlyMatching))
+        return;
+
+    TinkerbeatAudioProcessor processor;
+    SteadyPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    writeFortyHitBar (processor.drumProcessor);
+    setup (processor);
+    processor.prepareToPlay (kSampleRate, kBlockSize);
+
+    juce::AudioBuffer<float> block (2, kBlockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    const auto numBlocks = (int) (kSeconds * kSampleRate / kBlockSize);
+    double peak = 0.0;
+
+    const auto start = std::clock();
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        midi.clear();
+        processor.processBlock (block, midi);
+        peak = std::max (peak, (double) block.getMagnitude (0, kBlockSize));
+        playHead.ppq += kBlockSize * 120.0 / (60.0 * kSampleRate);
+    }
+    const auto cpuSeconds = (double) (std::clock() - start) / CLOCKS_PER_SEC;
+
+    const auto frames = (double) numBlocks * kBlockSize;
+    std::printf ("%-44s %9.1fx real time %9.1f ns/frame   (peak %.2f)\n", label,
+                 frames / kSampleRate / cpuSeconds, cpuSeconds * 1.0e9 / frames, peak);
+    processor.setPlayHead (nullptr);
+}
+
+void noEffects (TinkerbeatAudioProcessor&) {}
+
+void shapedLanes (TinkerbeatAudioProcessor& p)
+{
+    for (auto& lane : p.drumProcessor.slots)
+        for (auto& slot : lane)
+        {
+            slot.pitch = 3.0f;
+            slot.fine = 17.0f;
+            slot.attackMs = 2.0f;
+            slot.startMs = 1.0f;
+            slot.lengthPercent = 80.0f;
+            slot.decayPercent = 40.0f;
+        }
+    setEveryLane (p, "eqlow", 3.0f);
+    setEveryLane (p, "eqmid", -2.0f);
+    setEveryLane (p, "eqhigh", 4.0f);
+    setEveryLane (p, "pan", 0.3f);
+}
+
+void typicalEffects (TinkerbeatAudioProcessor& p)
+{
+    set (p, "drumkickdrive", 0.4f);
+    set (p, "drumsnaredrive", 0.3f);
+    set (p, "drumdelaymode", 0.0f);
+    set (p, "drumverbmode", 0.0f);
+    set (p, "drumsnaredelaysend", 0.3f);
+    set (p, "drumclapverbsend", 0.4f);
+    set (p, "drumsnareverbsend", 0.3f);
+    set (p, "drumpercdelaysend", 0.2f);
+    set (p, "drummastercomp", 0.5f);
+}
+
+void worstCase (TinkerbeatAudioProcessor& p)
+{
+    set (p, "drumsatchar", 3.0f); // Fuzz
+    setEveryLane (p, "drive", 1.0f);
+    set (p, "drummasterdrive", 1.0f);
+    set (p, "drumdelaymode", 3.0f); // Tape
+    set (p, "drumverbmode", 4.0f);  // Shimmer
+    setEveryLane (p, "delaysend", 0.5f);
+    setEveryLane (p, "verbsend", 0.5f);
+    set (p, "drummastercomp", 1.0f);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    if (argc > 1)
+        onlyMatching = argv[1];
+
+    std::printf ("Tinkerbeat engine, %.0f s at %.1f kHz in %d-sample blocks, 40 hits per bar at 120 BPM\n\n",
+                 kSeconds, kSampleRate / 1000.0, kBlockSize);
+
+    measure ("lane path (voices, EQ, pan, faders, meters)", noEffects);
+    measure ("lane path with pitch, envelopes and EQ", shapedLanes);
+    measure ("typical effects", typicalEffects);
+    measure ("worst case effects", worstCase);
+
+    measure ("drive alone (two lanes, Soft)", [] (auto& p) { set (p, "drumkickdrive", 0.5f); set (p, "drumsnaredrive", 0.5f); });
+    measure ("delay alone (Normal)", [] (auto& p) { setEveryLane (p, "delaysend", 0.3f); });
+    measure ("delay alone (Tape)", [] (auto& p) { set (p, "drumdelaymode", 3.0f); setEveryLane (p, "delaysend", 0.3f); });
+    measure ("reverb alone (Hall)", [] (auto& p) { setEveryLane (p, "verbsend", 0.3f); });
+    measure ("reverb alone (Shimmer)", [] (auto& p) { set (p, "drumverbmode", 4.0f); setEveryLane (p, "verbsend", 0.3f); });
+    measure ("compressor alone", [] (auto& p) { set (p, "drummastercomp", 0.7f); });
+    return 0;
+}

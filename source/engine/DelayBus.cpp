@@ -1,0 +1,172 @@
+#include "engine/DelayBus.h"
+
+#include "engine/FastMath.h"
+
+#include <cmath>
+
+namespace
+{
+/** Length in beats of each delay note value: a dot is 1.5 times the note, a triplet two thirds of it. */
+constexpr double kDelayTimeBeats[DelayBus::kNumTimes] { 0.25, 0.375, 1.0 / 6.0, 0.5,       0.75, 1.0 / 3.0,
+                                                        1.0,  1.5,   2.0 / 3.0, 2.0, 3.0,  4.0 };
+
+constexpr double kDefaultBpm = 120.0;
+
+/** The Tape mode's soft limit keeps its feedback loop bounded. */
+inline float tapeSaturate (float x) noexcept { return FastMath::tanh (x * 1.3f) * (1.0f / 1.3f); }
+} // namespace
+
+double DelayBus::noteBeats (int timeIndex) noexcept
+{
+    return kDelayTimeBeats[juce::jlimit (0, kNumTimes - 1, timeIndex)];
+}
+
+float DelayBus::targetSamples (int mode, int timeIndex, float freeMs, double bpm, double rate) noexcept
+{
+    double seconds;
+
+    if (mode == free)
+    {
+        seconds = std::isfinite (freeMs) ? (double) freeMs * 0.001 : 0.35;
+    }
+    else
+    {
+        const auto tempo = std::isfinite (bpm) ? juce::jlimit (20.0, 999.0, bpm) : kDefaultBpm;
+        seconds = noteBeats (timeIndex) * 60.0 / tempo;
+    }
+
+    const auto limit = 4.0 * rate - 8.0;
+    const auto samples = seconds * rate;
+
+    if (! (samples >= 1.0))   // also catches NaN
+        return 1.0f;
+
+    return (float) juce::jmin (samples, limit);
+}
+
+void DelayBus::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    maxDelay = (float) (4.0 * sampleRate - 8.0);
+
+    delayLine.prepare ((int) std::ceil (4.0 * sampleRate) + 4);
+
+    delayTime.reset ((int) std::floor (0.08 * sampleRate));
+
+    clear();
+}
+
+void DelayBus::clear() noexcept
+{
+    delayLine.clear();
+    delayTimeReady = false;
+    feedbackState[0] = feedbackState[1] = 0.0f;
+    tapePhase = 0.0;
+}
+
+float DelayBus::process (float* left, float* right, int numSamples, const DelaySettings& settings, double bpm,
+                         bool stereoMain) noexcept
+{
+    const auto mode = juce::jlimit (0, numModes - 1, settings.mode);
+    const auto target = targetSamples (mode, settings.timeIndex, settings.freeMs, bpm, sampleRate);
+
+    if (! delayTimeReady)
+    {
+        delayTime.setCurrentAndTargetValue (target);
+        delayTimeReady = true;
+    }
+    else
+    {
+        delayTime.setTargetValue (target);
+    }
+
+    if (numSamples <= 0)
+        return target;
+
+    const auto feedback = 0.9f * juce::jlimit (0.0f, 1.0f, settings.feedback);
+    const auto tone = juce::jlimit (0.0f, 1.0f, settings.tone);
+    const auto cutoff = 400.0 * std::pow (40.0, (double) tone);
+    const auto coef = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * cutoff / sampleRate));
+
+    if (mode == pingPong && stereoMain)
+        processPingPong (left, right, numSamples, feedback, coef);
+    else if (mode == tape)
+        processTape (left, right, numSamples, feedback, coef);
+    else
+        processPlain (left, right, numSamples, feedback, coef);
+
+    return target;
+}
+
+// The tone filter sits in the feedback path only: the first echo is full-band, every further one darker.
+
+void DelayBus::processPingPong (float* left, float* right, int numSamples, float feedback, float coef) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto d = delayTime.getNextValue();
+
+        // The mono sum enters the left line; each side's echo feeds the other, so echoes alternate.
+        delayLine.push (feedbackState[1] * feedback + (left[i] + right[i]) * 0.5f, feedbackState[0] * feedback);
+
+        const auto outL = delayLine.read (0, d);
+        const auto outR = delayLine.read (1, d);
+
+        feedbackState[0] += coef * (outL - feedbackState[0]);
+        feedbackState[1] += coef * (outR - feedbackState[1]);
+        left[i] = outL;
+        right[i] = outR;
+    }
+}
+
+void DelayBus::processTape (float* left, float* right, int numSamples, float feedback, float coef) noexcept
+{
+    // A 0.5 Hz sine: exact at the block start, then rotated sample by sample instead of calling sin each time.
+    const auto phaseStep = 0.5 / sampleRate;
+    const auto angleStep = juce::MathConstants<double>::twoPi * phaseStep;
+    const auto rotateCos = (float) std::cos (angleStep), rotateSin = (float) std::sin (angleStep);
+    auto sine = (float) std::sin (juce::MathConstants<double>::twoPi * tapePhase);
+    auto cosine = (float) std::cos (juce::MathConstants<double>::twoPi * tapePhase);
+
+    tapePhase = std::fmod (tapePhase + phaseStep * numSamples, 1.0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto d = delayTime.getNextValue();
+
+        const auto nextSine = sine * rotateCos + cosine * rotateSin;
+        cosine = cosine * rotateCos - sine * rotateSin;
+        sine = nextSine;
+
+        const auto wobble = sine * d * 0.002f;
+
+        // The right input never depends on the left echo of the same sample, so both sides are written first.
+        delayLine.push (tapeSaturate (feedbackState[0] * feedback) + left[i],
+                        tapeSaturate (feedbackState[1] * feedback) + right[i]);
+        d = juce::jlimit (1.0f, maxDelay, d + wobble);
+
+        const auto outL = delayLine.read (0, d);
+        const auto outR = delayLine.read (1, d);
+        feedbackState[0] += coef * (outL - feedbackState[0]);
+        feedbackState[1] += coef * (outR - feedbackState[1]);
+        left[i] = outL;
+        right[i] = outR;
+    }
+}
+
+void DelayBus::processPlain (float* left, float* right, int numSamples, float feedback, float coef) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto d = delayTime.getNextValue();
+
+        delayLine.push (feedbackState[0] * feedback + left[i], feedbackState[1] * feedback + right[i]);
+
+        const auto outL = delayLine.read (0, d);
+        const auto outR = delayLine.read (1, d);
+        feedbackState[0] += coef * (outL - feedbackState[0]);
+        feedbackState[1] += coef * (outR - feedbackState[1]);
+        left[i] = outL;
+        right[i] = outR;
+    }
+}

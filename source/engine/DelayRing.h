@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+/** A stereo delay line with linearly interpolated reads: push one sample per channel, then read it back up to
+    getMaximumDelay() samples later (a delay of 0 returns the sample just pushed). The length is a power of two so
+    that wrapping is a mask, which keeps a per-sample push and read to a handful of instructions. */
+class DelayRing
+{
+public:
+    /** Sizes the line for delays up to maximumDelay samples and clears it. Allocates; message thread. */
+    void prepare (int maximumDelay)
+    {
+        std::size_t size = 4;
+        while (size < (std::size_t) maximumDelay + 2)
+            size <<= 1;
+
+        for (auto& channel : data)
+            channel.assign (size, 0.0f);
+
+        mask = (int) size - 1;
+        maximum = (float) maximumDelay;
+        clear();
+    }
+
+    void clear() noexcept
+    {
+        for (auto& channel : data)
+            std::fill (channel.begin(), channel.end(), 0.0f);
+        writePos = 0;
+    }
+
+    float getMaximumDelay() const noexcept { return maximum; }
+
+    /** Writes the next sample of both channels. */
+    void push (float left, float right) noexcept
+    {
+        writePos = (writePos + 1) & mask;
+        data[0][(std::size_t) writePos] = left;
+        data[1][(std::size_t) writePos] = right;
+    }
+
+    /** Writes the next sample of one channel; call advance() once per sample before writing the channels. */
+    void advance() noexcept { writePos = (writePos + 1) & mask; }
+    void write (int channel, float x) noexcept { data[(std::size_t) channel][(std::size_t) writePos] = x; }
+
+    /** The sample pushed `delay` samples ago on a channel; delay must lie within 0 .. getMaximumDelay(). */
+    float read (int channel, float delay) const noexcept
+    {
+        const auto whole = (int) delay;
+        const auto fraction = delay - (float) whole;
+        const auto* x = data[(std::size_t) channel].data();
+        const auto newer = x[(std::size_t) ((writePos - whole) & mask)];
+        const auto older = x[(std::size_t) ((writePos - whole - 1) & mask)];
+        return newer + fraction * (older - newer);
+    }
+
+private:
+    std::vector<float> data[2];
+    int mask = 0;
+    int writePos = 0;
+    float maximum = 0.0f;
+};

@@ -1,0 +1,458 @@
+#include "engine/Drive.h"
+
+#include "engine/FastMath.h"
+#include "engine/FxSignal.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
+constexpr float kBypassAmount = 0.001f;
+constexpr float kFuzzExtrasThreshold = 0.0001f;
+constexpr float kRestTolerance = 0.0001f;
+
+/** The sag may lower the fuzz exponent to 0.15 k + 1 (what a full-scale envelope gives) and no further:
+    hotter input sags no deeper, so the exponent stays at 1 or above and the curve within -1 .. 1. */
+constexpr float kMinSagFactor = 0.15f;
+
+/** The fuzz envelopes follow at most +6 dBFS: a hotter burst pins the curve just the same, and a ceiling lets
+    the envelopes recover in a fraction of a second instead of keeping the fuzz choked for seconds after. */
+constexpr float kDetectorCeiling = 2.0f;
+
+/** What the shapers see at most (+80 dBFS): far beyond any real signal, low enough that no filter can overflow. */
+constexpr float kInputCeiling = 1.0e4f;
+
+/** Base-rate samples per pass: the oversampled chunk lives on the stack, so any block length works. */
+constexpr int kChunk = 64;
+constexpr int kMaxOversampledChunk = 2 * kChunk;
+
+inline float softCurve (float x, float onePlusK, float k) noexcept { return onePlusK * x / (1.0f + k * std::abs (x)); }
+
+inline float hardCurve (float x, float onePlusK) noexcept
+{
+    const auto y = onePlusK * x;
+    return y < -1.0f ? -1.0f : (1.0f < y ? 1.0f : y);
+}
+
+inline float foldCurve (float x, float onePlusK) noexcept
+{
+    // Distance to the nearest integer (|w| stays far below 2^22 after the input ceiling); at exact ties either
+    // neighbour gives the same fold.
+    const auto w = (onePlusK * x + 1.0f) * 0.25f;
+    return 4.0f * std::abs (w - FastMath::roundNearest (w)) - 1.0f;
+}
+
+inline float fuzzCurve (float x, float exponent) noexcept
+{
+    const auto base = 1.0f - FastMath::magnitudeUpToOne (x);
+    return std::copysign (1.0f - FastMath::powUnit (base, exponent), x);
+}
+
+inline float distortionCurve (float x, float g, float c) noexcept
+{
+    const auto m = FastMath::magnitudeUpToOne (x);
+    const auto s = (1.0f + c) * m / (1.0f + c * m);
+    return x * (1.0f - g) + (2.0f * s - 1.0f) * g;
+}
+
+// Shapers work on a chunk of oversampled samples of both channels. The plain curves are written without branches
+// so that their loops vectorise.
+
+template <typename Curve>
+void shapeBoth (float* l, float* r, int count, Curve curve) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        l[j] = curve (l[j]);
+    for (int j = 0; j < count; ++j)
+        r[j] = curve (r[j]);
+}
+
+struct SoftShaper
+{
+    float onePlusK, k;
+    void operator() (float* l, float* r, int count) const noexcept
+    {
+        shapeBoth (l, r, count, [a = onePlusK, b = k] (float x) { return softCurve (x, a, b); });
+    }
+};
+
+struct HardShaper
+{
+    float onePlusK;
+    void operator() (float* l, float* r, int count) const noexcept
+    {
+        shapeBoth (l, r, count, [a = onePlusK] (float x) { return hardCurve (x, a); });
+    }
+};
+
+struct FoldShaper
+{
+    float onePlusK;
+    void operator() (float* l, float* r, int count) const noexcept
+    {
+        shapeBoth (l, r, count, [a = onePlusK] (float x) { return foldCurve (x, a); });
+    }
+};
+
+struct DistortionShaper
+{
+    float g, c;
+    void operator() (float* l, float* r, int count) const noexcept
+    {
+        shapeBoth (l, r, count, [g = g, c = c] (float x) { return distortionCurve (x, g, c); });
+    }
+};
+
+struct FuzzShaper
+{
+    float exponent;
+    void operator() (float* l, float* r, int count) const noexcept
+    {
+        shapeBoth (l, r, count, [p = exponent] (float x) { return fuzzCurve (x, p); });
+    }
+};
+
+/** Fuzz with its extras: a bias that follows each channel's peak and a shared sag that lowers the exponent. The
+    envelopes run sample by sample; the curves then run as one loop over the chunk. */
+struct FuzzExtrasShaper
+{
+    float k, bias, sagDepth, envDecay, sagAttack, sagRelease;
+    float envL, envR, sag;
+
+    void operator() (float* l, float* r, int count) noexcept
+    {
+        float exponents[kMaxOversampledChunk];
+        const auto sagLimit = (1.0f - kMinSagFactor) / sagDepth;   // the deepest sag that counts
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto al = FastMath::magnitudeUpTo (l[j], kDetectorCeiling);
+            const auto ar = FastMath::magnitudeUpTo (r[j], kDetectorCeiling);
+            const auto m = FastMath::maxNonNegative (al, ar);
+
+            sag += (m - sag) * FastMath::selectBySign (m - sag, sagAttack, sagRelease);
+            envL = FastMath::maxNonNegative (envL * envDecay, al);
+            envR = FastMath::maxNonNegative (envR * envDecay, ar);
+
+            exponents[j] = (1.0f - sagDepth * FastMath::minNonNegative (sag, sagLimit)) * k + 1.0f;
+            l[j] += bias * envL;
+            r[j] += bias * envR;
+        }
+
+        for (int j = 0; j < count; ++j)
+            l[j] = fuzzCurve (l[j], exponents[j]);
+        for (int j = 0; j < count; ++j)
+            r[j] = fuzzCurve (r[j], exponents[j]);
+    }
+};
+
+/** Rounds half away from zero, as a quantiser should treat both signs alike; |x| is kept below 2^30. */
+inline float roundHalfAway (float x) noexcept
+{
+    return std::copysign (FastMath::floorSmall (std::min (std::abs (x), 1.0e9f) + 0.5f), x);
+}
+} // namespace
+
+//==============================================================================
+void DriveSlot::clearFuzz() noexcept
+{
+    fuzzEnv[0] = fuzzEnv[1] = 0.0f;
+    fuzzSag = 0.0f;
+    fuzzHpPrevIn[0] = fuzzHpPrevIn[1] = 0.0f;
+    fuzzHpPrevOut[0] = fuzzHpPrevOut[1] = 0.0f;
+}
+
+void DriveSlot::reset() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        toneState[c] = crushHold[c] = 0.0f;
+        dcPrevIn[c] = dcPrevOut[c] = 0.0f;
+    }
+
+    crushPhase = 1.0f;
+    dcRestValue = 0.0f;
+    dcPrimed = false;
+    clearFuzz();
+
+    if (! idle)
+        oversampler[0] = oversampler[1] = HalfBand::State {};
+
+    idle = true;
+}
+
+//==============================================================================
+void DriveBank::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    const auto oversampledRate = 2.0 * sampleRate;
+
+    fuzzEnvDecay = (float) std::exp (-1.0 / (0.03 * oversampledRate));
+    fuzzSagAttack = (float) (1.0 - std::exp (-1.0 / (0.004 * oversampledRate)));
+    fuzzSagRelease = (float) (1.0 - std::exp (-1.0 / (0.25 * oversampledRate)));
+    fuzzHpCoef = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * 250.0 / sampleRate);
+
+    halfBand = &HalfBand::design();
+
+    for (auto& slot : slots)
+    {
+        slot.idle = false; // so that reset() clears the oversampler too
+        slot.reset();
+    }
+
+    setBlockSettings (character, crush, tone, mix);
+}
+
+void DriveBank::setBlockSettings (int newCharacter, float newCrush, float newTone, float newMix) noexcept
+{
+    character = (newCharacter >= 0 && newCharacter < numCharacters) ? newCharacter : soft;
+    crush = juce::jlimit (0.0f, 1.0f, newCrush);
+    tone = juce::jlimit (0.0f, 1.0f, newTone);
+    toneCoef = 1.0f - std::exp (-kTwoPi * 800.0f * std::pow (25.0f, tone) / (float) sampleRate);
+    toneOn = tone < 0.99f;
+    dcCoef = 1.0f - kTwoPi * 15.0f / (float) sampleRate;
+    mix = juce::jlimit (0.0f, 1.0f, newMix);
+}
+
+float DriveBank::shapingConstant (int characterIndex, float amount) noexcept
+{
+    const auto k = 8.0f * amount * amount;
+    if (characterIndex != fuzz)
+        return k;
+
+    const auto a2 = amount * amount, a4 = a2 * a2;
+    return k * std::exp2 (2.0f * a4 * a4);
+}
+
+float DriveBank::shape (int characterIndex, float x, float k) noexcept
+{
+    const auto g = k / (1.0f + k);
+
+    switch (characterIndex)
+    {
+        case hard:       return hardCurve (x, 1.0f + k);
+        case fold:       return foldCurve (x, 1.0f + k);
+        case fuzz:       return fuzzCurve (x, 1.0f + k);
+        case distortion: return distortionCurve (x, g, 0.5f * k * k);
+        default:         return softCurve (x, 1.0f + k, k);
+    }
+}
+
+//==============================================================================
+void DriveBank::run (juce::AudioBuffer<float>& buffer, float amount, int slotIndex, int numSamples, bool stereo) noexcept
+{
+    if (slotIndex < 0 || slotIndex >= kNumSlots || buffer.getNumChannels() < 1)
+        return;
+
+    auto& slot = slots[(size_t) slotIndex];
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+
+    if (halfBand == nullptr || numSamples <= 0)
+        return;
+
+    const auto a = std::isfinite (amount) ? juce::jmin (amount, 1.0f) : 0.0f;
+
+    if (! (a > kBypassAmount))
+    {
+        bypass (slot);
+        return;
+    }
+
+    slot.idle = false;
+
+    RunConstants rc {};
+    rc.amount = a;
+    rc.k = shapingConstant (character, a);
+    rc.g = rc.k / (1.0f + rc.k);
+    rc.distortionC = 0.5f * rc.k * rc.k;
+    rc.fuzzAmount = character == fuzz ? rc.g : 0.0f;
+    rc.fuzzExtras = rc.fuzzAmount > kFuzzExtrasThreshold;
+    rc.dcOn = rc.fuzzExtras || character == distortion;
+
+    const auto c = crush * a;
+    rc.crushOn = c > 0.001f;
+    rc.crushSteps = std::exp2 (15.0f - 13.0f * std::pow (c, 0.45f));
+    rc.crushStep = 1.0f / (1.0f + 23.0f * std::pow (c, 1.4f));
+
+    if (! rc.fuzzExtras)
+        slot.clearFuzz();
+
+    primeDcBlocker (slot, rc);
+
+    stereo = stereo && buffer.getNumChannels() >= 2;
+    auto* left = buffer.getWritePointer (0);
+    auto* right = stereo ? buffer.getWritePointer (1) : left;
+
+    switch (character)
+    {
+        case hard:       { HardShaper shape { 1.0f + rc.k }; process (slot, rc, shape, left, right, numSamples); break; }
+        case fold:       { FoldShaper shape { 1.0f + rc.k }; process (slot, rc, shape, left, right, numSamples); break; }
+        case distortion: { DistortionShaper shape { rc.g, rc.distortionC }; process (slot, rc, shape, left, right, numSamples); break; }
+        case fuzz:
+        {
+            if (! rc.fuzzExtras)
+            {
+                FuzzShaper shape { 1.0f + rc.k };
+                process (slot, rc, shape, left, right, numSamples);
+                break;
+            }
+
+            FuzzExtrasShaper shape { rc.k, 0.3f * rc.fuzzAmount, 0.85f * rc.fuzzAmount, fuzzEnvDecay, fuzzSagAttack,
+                                     fuzzSagRelease, slot.fuzzEnv[0], slot.fuzzEnv[1], slot.fuzzSag };
+            process (slot, rc, shape, left, right, numSamples);
+            slot.fuzzEnv[0] = shape.envL;
+            slot.fuzzEnv[1] = shape.envR;
+            slot.fuzzSag = shape.sag;
+            break;
+        }
+        default:         { SoftShaper shape { 1.0f + rc.k, rc.k }; process (slot, rc, shape, left, right, numSamples); break; }
+    }
+}
+
+void DriveBank::bypass (DriveSlot& slot) noexcept
+{
+    slot.dcPrimed = false;
+    slot.crushPhase = 1.0f;
+    slot.clearFuzz();
+
+    if (! slot.idle)
+    {
+        slot.oversampler[0] = slot.oversampler[1] = HalfBand::State {};
+        slot.idle = true;
+    }
+}
+
+void DriveBank::primeDcBlocker (DriveSlot& slot, const RunConstants& rc) noexcept
+{
+    // What the curve gives for silence: a steady rest value entering a primed blocker leaves it at exactly 0.
+    const auto rest = character == distortion ? -rc.g : 0.0f;
+
+    if (rc.dcOn)
+    {
+        if (! slot.dcPrimed || std::abs (rest - slot.dcRestValue) > kRestTolerance)
+        {
+            slot.dcPrevIn[0] = slot.dcPrevIn[1] = rest;
+            slot.dcPrevOut[0] = slot.dcPrevOut[1] = 0.0f;
+            slot.dcPrimed = true;
+        }
+    }
+    else
+    {
+        slot.dcPrimed = false;
+    }
+
+    slot.dcRestValue = rest;
+}
+
+template <typename Shaper>
+void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape, float* left, float* right,
+                         int numSamples) noexcept
+{
+    const auto& hb = *halfBand;
+    auto osL = slot.oversampler[0], osR = slot.oversampler[1];
+    float hpIn[2] { slot.fuzzHpPrevIn[0], slot.fuzzHpPrevIn[1] }, hpOut[2] { slot.fuzzHpPrevOut[0], slot.fuzzHpPrevOut[1] };
+    float dcIn[2] { slot.dcPrevIn[0], slot.dcPrevIn[1] }, dcOut[2] { slot.dcPrevOut[0], slot.dcPrevOut[1] };
+    float hold[2] { slot.crushHold[0], slot.crushHold[1] }, toneState[2] { slot.toneState[0], slot.toneState[1] };
+    auto phase = slot.crushPhase;
+
+    const auto fuzzAmount = rc.fuzzAmount;
+    const auto wetMix = mix, dryMix = 1.0f - mix;
+    double energySum = 0.0;
+
+    float upL[kMaxOversampledChunk], upR[kMaxOversampledChunk];
+
+    for (int start = 0; start < numSamples; start += kChunk)
+    {
+        const auto length = std::min (kChunk, numSamples - start);
+        auto* l = left + start;
+        auto* r = right + start;
+
+        // Input: non-finite or absurd samples would otherwise live on in the filters.
+        for (int i = 0; i < length; ++i)
+        {
+            float x[2] { juce::jlimit (-kInputCeiling, kInputCeiling, FxSignal::finiteOrZero (l[i])),
+                         juce::jlimit (-kInputCeiling, kInputCeiling, FxSignal::finiteOrZero (r[i])) };
+
+            if (rc.fuzzExtras)
+            {
+                // The input leans towards a 250 Hz high-pass as the fuzz grows.
+                for (int c = 0; c < 2; ++c)
+                {
+                    const auto hp = fuzzHpCoef * (hpOut[c] + x[c] - hpIn[c]);
+                    hpIn[c] = x[c];
+                    hpOut[c] = hp;
+                    x[c] += fuzzAmount * (hp - x[c]);
+                }
+            }
+
+            HalfBand::up (hb, osL, x[0], upL[2 * i], upL[2 * i + 1]);
+            HalfBand::up (hb, osR, x[1], upR[2 * i], upR[2 * i + 1]);
+        }
+
+        shape (upL, upR, 2 * length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            float y[2] { HalfBand::down (hb, osL, upL[2 * i], upL[2 * i + 1]),
+                         HalfBand::down (hb, osR, upR[2 * i], upR[2 * i + 1]) };
+
+            if (rc.dcOn)
+            {
+                for (int c = 0; c < 2; ++c)
+                {
+                    const auto out = dcCoef * (y[c] - dcIn[c] + dcOut[c]);
+                    dcIn[c] = y[c];
+                    dcOut[c] = out;
+                    y[c] = out;
+                }
+            }
+
+            if (rc.crushOn)
+            {
+                phase += rc.crushStep;
+
+                if (phase >= 1.0f)
+                {
+                    phase -= 1.0f;
+                    for (int c = 0; c < 2; ++c)
+                        hold[c] = roundHalfAway (y[c] * rc.crushSteps) / rc.crushSteps;
+                }
+
+                y[0] = hold[0];
+                y[1] = hold[1];
+            }
+
+            if (toneOn)
+            {
+                for (int c = 0; c < 2; ++c)
+                {
+                    toneState[c] += toneCoef * (y[c] - toneState[c]);
+                    y[c] = toneState[c];
+                }
+            }
+
+            // Both dry samples are read before either is written: in mono they are the same sample.
+            const auto dryL = FxSignal::finiteOrZero (l[i]);
+            const auto dryR = FxSignal::finiteOrZero (r[i]);
+            l[i] = wetMix * y[0] + dryMix * dryL;
+            r[i] = wetMix * y[1] + dryMix * dryR;
+            energySum += (double) (y[0] * y[0] + y[1] * y[1]);
+        }
+    }
+
+    slot.oversampler[0] = osL;
+    slot.oversampler[1] = osR;
+    for (int c = 0; c < 2; ++c)
+    {
+        slot.fuzzHpPrevIn[c] = hpIn[c];
+        slot.fuzzHpPrevOut[c] = hpOut[c];
+        slot.dcPrevIn[c] = dcIn[c];
+        slot.dcPrevOut[c] = dcOut[c];
+        slot.crushHold[c] = hold[c];
+        slot.toneState[c] = toneState[c];
+    }
+    slot.crushPhase = phase;
+
+    energy += energySum * (double) (rc.amount * rc.amount * mix * mix);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+/** Inline log2 and exp2 for the effects' inner loops, accurate to a few float roundings (about 1e-7) and several
+    times cheaper than the library calls. They are written without data-dependent branches or floating-point
+    selects (range checks happen on integers), so loops calling them vectorise even with the default
+    trapping-math setting. Arguments must be finite. */
+namespace FastMath
+{
+inline float bitsToFloat (std::uint32_t bits) noexcept
+{
+    float f;
+    std::memcpy (&f, &bits, sizeof f);
+    return f;
+}
+
+inline std::uint32_t floatToBits (float f) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &f, sizeof bits);
+    return bits;
+}
+
+// For non-negative floats the bit patterns order like the values. Comparing them as integers gives selects that
+// compile to integer moves: no branch to mispredict in a recursive loop, nothing to stop a loop vectorising.
+
+/** min(|x|, limit) for a non-negative limit. */
+inline float magnitudeUpTo (float x, float limit) noexcept
+{
+    const auto magnitude = floatToBits (x) & 0x7fffffffu;
+    const auto ceiling = floatToBits (limit);
+    return bitsToFloat (magnitude < ceiling ? magnitude : ceiling);
+}
+
+/** min(|x|, 1). */
+inline float magnitudeUpToOne (float x) noexcept { return magnitudeUpTo (x, 1.0f); }
+
+/** max(a, b) for non-negative a and b. */
+inline float maxNonNegative (float a, float b) noexcept
+{
+    const auto x = floatToBits (a), y = floatToBits (b);
+    return bitsToFloat (x > y ? x : y);
+}
+
+/** min(a, b) for non-negative a and b. */
+inline float minNonNegative (float a, float b) noexcept
+{
+    const auto x = floatToBits (a), y = floatToBits (b);
+    return bitsToFloat (x < y ? x : y);
+}
+
+/** whenNotNegative if x's sign bit is clear, else whenNegative; exact (a bit select, not a blend). Envelope
+    followers use it to pick their attack or release coefficient: at x = 0 either choice gives the same result. */
+inline float selectBySign (float x, float whenNotNegative, float whenNegative) noexcept
+{
+    const auto mask = (std::uint32_t) ((std::int32_t) floatToBits (x) >> 31);
+    return bitsToFloat ((floatToBits (whenNegative) & mask) | (floatToBits (whenNotNegative) & ~mask));
+}
+
+/** Nearest integer (ties to even) for |x| < 2^22: adding and removing 1.5 x 2^23 drops the fraction. */
+inline float roundNearest (float x) noexcept
+{
+    constexpr float magic = 12582912.0f;
+    return (x + magic) - magic;
+}
+
+/** Largest integer not above x, for |x| < 2^31 (scalar use: it compares). */
+inline float floorSmall (float x) noexcept
+{
+    const auto truncated = (float) (std::int32_t) x;
+    return truncated > x ? truncated - 1.0f : truncated;
+}
+
+/** log2 of a positive normal float; 0 gives -127. */
+inline float log2 (float x) noexcept
+{
+    const auto bits = floatToBits (x);
+    const auto mantissa = bits & 0x007fffffu;
+
+    // Centre the mantissa on 1 (0.707 .. 1.414), where the series below converges fastest; the test is on the
+    // bits (0x3504f3 is the mantissa of sqrt 2), so it is an integer select.
+    const std::uint32_t high = mantissa > 0x3504f3u ? 1u : 0u;
+    const auto m = bitsToFloat (mantissa | (0x3f800000u - (high << 23)));
+    const auto exponent = (float) ((std::int32_t) ((bits >> 23) & 0xffu) - 127 + (std::int32_t) high);
+
+    // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| < 0.172
+    const auto s = (m - 1.0f) / (m + 1.0f);
+    const auto s2 = s * s;
+    const auto lnM = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f)))));
+    return exponent + lnM * 1.44269504f;
+}
+
+/** 2^y for |y| < 2^22; 0 below 2^-126. The range handling is done on integers, so it costs no branch. */
+inline float exp2 (float y) noexcept
+{
+    const auto k = roundNearest (y);
+    const auto f = (y - k) * 0.693147181f;   // |f| <= ln2 / 2
+
+    // e^f, Taylor to the 7th power: error below 2e-8 on this interval.
+    const auto p = 1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6.0f + f * (1.0f / 24.0f + f * (1.0f / 120.0f
+                   + f * (1.0f / 720.0f + f * (1.0f / 5040.0f)))))));
+
+    // Below 2^-126 the result is 0: the mask is all ones unless exponent + 126 is negative (sign-filled shift,
+    // kept apart from the clamp so that the compiler does not merge the two tests into a branch).
+    auto exponent = (std::int32_t) k;
+    const auto keep = ~(std::uint32_t) ((exponent + 126) >> 31);
+    exponent = exponent < -126 ? -126 : (exponent > 127 ? 127 : exponent);
+    const auto scaled = p * bitsToFloat ((std::uint32_t) (exponent + 127) << 23);
+    return bitsToFloat (floatToBits (scaled) & keep);
+}
+
+/** tanh for finite x, from one exp2 and a division; absolute error about 1e-7. */
+inline float tanh (float x) noexcept
+{
+    const auto e = exp2 (-2.88539008f * magnitudeUpTo (x, 40.0f));   // e^(-2|x|); tanh is 1 in float beyond 9
+    const auto t = (1.0f - e) / (1.0f + e);
+    return bitsToFloat (floatToBits (t) | (floatToBits (x) & 0x80000000u));
+}
+
+/** base^exponent for base in 0 .. 1 and exponent >= 1 up to a few hundred. log2 of 0 reads as -127, so a base of
+    0 gives exactly 0. */
+inline float powUnit (float base, float exponent) noexcept
+{
+    return exp2 (exponent * log2 (base));
+}
+} // namespace FastMath

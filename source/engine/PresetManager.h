@@ -1,0 +1,120 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+class TinkerbeatAudioProcessor;
+
+/** The preset library: the factory presets embedded in the module and the user's presets file.
+
+    Message thread only. Every change to the user presets works on the file as it is on disk at that moment
+    (another instance of the plug-in may have changed it), never destroys a file it cannot read (that one is
+    kept under a backup name first), and reports a failed write as a failure with the old file intact. */
+class PresetManager
+{
+public:
+    struct Preset
+    {
+        bool isSystem = false;
+        juce::String id;          // factory ids are fixed; user ids are 8 lower-case hex digits
+        juce::String name;        // never empty
+        juce::String description;
+        juce::var state;          // the preset state object; for presets from a file, the file's whole entry
+    };
+
+    /** Loads the factory list and the user presets file. Applies nothing. */
+    explicit PresetManager (TinkerbeatAudioProcessor& owner);
+
+    /** Reads both lists again from the module and the disk. */
+    void reload();
+
+    /** Appends the embedded "SystemPresets.json" to the factory list. */
+    void loadSystemFromBinaryData();
+
+    /** Appends the user presets file's presets, when there is such a file, to the user list. */
+    void loadUserFromDisk();
+
+    /** The array of preset objects in a preset list text: the "presets" array of an object, or a bare array.
+        An empty array for anything else, malformed text included. */
+    static juce::var readPresetsArray (const juce::String& text);
+
+    /** The same for raw UTF-8 bytes, which need not be valid nor end with a zero. */
+    static juce::var readPresetsArray (const void* data, size_t numBytes);
+
+    /** allPresets := the factory presets, then the user presets. */
+    void rebuildAllList();
+
+    /** A new id: 8 lower-case hex digits from the system random generator. */
+    static juce::String generatePresetId();
+
+    /** Applies entry `index` of allPresets; false when there is no such entry. */
+    bool applyByIndex (int index);
+
+    /** Applies the first preset of allPresets with this id (exact match); false for an empty or unknown id. */
+    bool applyById (const juce::String& presetId);
+
+    /** Saves the current state as a new user preset under the trimmed name. Returns its id, or "" when the
+        name is blank or the file could not be written (nothing is then changed on disk). */
+    juce::String saveAsUser (const juce::String& name);
+
+    /** Renames the user preset with this id and stores the current state in it. False for an empty id or
+        name, an id that no user preset has, or a failed write. */
+    bool overwriteUser (const juce::String& presetId, const juce::String& name);
+
+    /** Removes every user preset with this id. False when there is none (the file is not touched) or the
+        write failed. */
+    bool deleteUser (const juce::String& presetId);
+
+    /** Writes userPresets as the whole user presets file. False when it could not be written. */
+    bool writeUserPresetsToDisk() const;
+
+    /** The preset list text: {"presets": [...]}, each entry with "id", "name" and "description" first and
+        then the keys of its state, with "\r\n" line ends. */
+    static juce::String presetsArrayToJson (const std::vector<Preset>& presets);
+
+    /** The folder of the user presets file and the "Samples" folder. */
+    static juce::File getDataDirectory();
+
+    /** Where a preset's sample is looked for by name when its stored path no longer leads to a file. */
+    static juce::File getSamplesDirectory();
+
+    static juce::File getUserPresetsFile();
+
+private:
+    TinkerbeatAudioProcessor& processor;
+
+public:
+    std::vector<Preset> systemPresets; // factory presets, in file order
+    std::vector<Preset> userPresets;   // user presets, in file order
+    std::vector<Preset> allPresets;    // copies of both lists; the editor and the scripted tools read it
+    int numSystemPresets = 0;
+
+private:
+    enum class FileState
+    {
+        absent,   // no user file: a write creates one
+        readable, // every entry it holds is in the list
+        damaged   // it holds something the list lacks: keep a copy before replacing it
+    };
+
+    /** Reads the user presets file as it is on disk now. */
+    FileState readUserFile (std::vector<Preset>& into);
+
+    /** Turns the entries of a preset array into presets, giving each entry without an id a new one; an entry
+        that had no id keeps the id it was given at the previous read. False when entries were skipped. */
+    bool presetsFromArray (const juce::var& array, bool isSystem, std::vector<Preset>& into);
+
+    /** Makes `changed` the user list when it can be written (after a copy of a damaged file has been kept);
+        otherwise the list becomes what is on disk. */
+    bool commitUserPresets (std::vector<Preset> changed, std::vector<Preset> onDisk, FileState fileState);
+
+    /** A new id that no factory preset and none of `users` has. */
+    juce::String generateUniqueId (const std::vector<Preset>& users) const;
+
+    /** Ids given to entries that had none, in the order of those entries, with their names. */
+    std::vector<std::pair<juce::String, juce::String>> assignedIds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

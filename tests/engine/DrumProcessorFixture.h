@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/DrumProcessor.h"
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+/** A DrumProcessor on the plug-in's real parameter layout, without the rest of the processor, so that a test
+    drives the clock and the sample store directly. */
+class SequencerHost : public juce::AudioProcessor
+{
+public:
+    SequencerHost()
+        : AudioProcessor (BusesProperties()),
+          tree (*this, nullptr, "PARAMETERS", TinkerbeatAudioProcessor::createParameterLayout()),
+          drum (tree)
+    {
+    }
+
+    /** Sets a parameter in its own units, as the host would. */
+    void setParameterValue (const char* id, float value)
+    {
+        auto* parameter = tree.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void setRate (int index) { setParameterValue ("drumrate", (float) index); }
+    void setSwing (float amount) { setParameterValue ("drumswing", amount); }
+
+    /** Every step of every scene off, all velocities 1. */
+    void clearPatterns()
+    {
+        for (auto& scene : drum.patterns)
+            for (auto& lane : scene)
+                for (auto& step : lane)
+                    step = 0;
+    }
+
+    juce::AudioProcessorValueTreeState tree;
+    DrumProcessor drum;
+
+    const juce::String getName() const override { return "SequencerHost"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** Block start positions of a steady transport. */
+inline std::vector<double> steadyBlockStarts (double startBeat, double bpm, double sampleRate, int blockSize, int numBlocks)
+{
+    std::vector<double> starts;
+    const double beatsPerBlock = blockSize * bpm / (sampleRate * 60.0);
+
+    for (int block = 0; block < numBlocks; ++block)
+        starts.push_back (startBeat + block * beatsPerBlock);
+
+    return starts;
+}
+
+/** The index of every block in which `lane` fired, running the clock (and optionally the arranger) over the
+    given block start positions with the transport playing. */
+inline std::vector<int> blocksThatFire (DrumProcessor& drum, const std::vector<double>& starts, int lane, bool withArranger = false)
+{
+    std::vector<int> firing;
+
+    for (size_t block = 0; block < starts.size(); ++block)
+    {
+        if (withArranger)
+            drum.tickArranger (starts[block], true);
+
+        drum.process (true, starts[block], false, false);
+
+        if (drum.newHits[lane])
+            firing.push_back ((int) block);
+    }
+
+    return firing;
+}
+
+/** The first block whose start is at or after each beat, for beats inside the run. */
+inline std::vector<int> firstBlocksAtOrAfter (const std::vector<double>& starts, const std::vector<double>& beats)
+{
+    std::vector<int> blocks;
+
+    for (const auto beat : beats)
+        for (size_t block = 0; block < starts.size(); ++block)
+            if (starts[block] >= beat)
+            {
+                blocks.push_back ((int) block);
+                break;
+            }
+
+    return blocks;
+}

@@ -1,0 +1,202 @@
+// Plays the built module through JUCE's VST3 hosting, as a DAW would: transport in, audio and MIDI out.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class HostPlayHead : public juce::AudioPlayHead
+{
+public:
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadInstance()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, TINKERBEAT_VST3_BUNDLE);
+    if (found.isEmpty())
+        return {};
+
+    juce::String error;
+    return format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+struct Rendered
+{
+    juce::AudioBuffer<float> audio;
+    std::vector<std::pair<int, juce::MidiMessage>> midi;
+};
+
+/** Renders `numBlocks` blocks of 512 samples at 120 BPM from beat 0. */
+Rendered render (juce::AudioPluginInstance& instance, int numBlocks)
+{
+    HostPlayHead playHead;
+    instance.setPlayHead (&playHead);
+    instance.prepareToPlay (44100.0, 512);
+
+    const auto numChannels = instance.getTotalNumOutputChannels();
+    Rendered result;
+    result.audio.setSize (numChannels, numBlocks * 512);
+    juce::AudioBuffer<float> block (numChannels, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        midi.clear();
+        block.clear();
+        instance.processBlock (block, midi);
+
+        for (int c = 0; c < numChannels; ++c)
+            result.audio.copyFrom (c, b * 512, block, c, 0, 512);
+        for (const auto metadata : midi)
+            result.midi.emplace_back (b * 512 + metadata.samplePosition, metadata.getMessage());
+
+        playHead.ppq = (double) ((b + 1) * 512) * 120.0 / (60.0 * 44100.0);
+    }
+
+    instance.releaseResources();
+    instance.setPlayHead (nullptr);
+    return result;
+}
+
+bool isSilent (const juce::AudioBuffer<float>& audio, int channel)
+{
+    return audio.getMagnitude (channel, 0, audio.getNumSamples()) < 1.0e-6f;
+}
+
+/** The first sample of each sound that starts after a stretch of silence. */
+std::vector<int> onsets (const juce::AudioBuffer<float>& audio, int channel)
+{
+    std::vector<int> found;
+    int silentFor = 1 << 20;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        if (std::abs (audio.getSample (channel, i)) > 1.0e-4f)
+        {
+            if (silentFor > 1000)
+                found.push_back (i);
+            silentFor = 0;
+        }
+        else
+        {
+            ++silentFor;
+        }
+    }
+    return found;
+}
+
+/** Shortens the kick's first slot through the plug-in's own saved state, so that every hit stands alone.
+    The host's block wraps the plug-in's bytes in the component entry of its XML. */
+void shortenKickThroughState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostBlock;
+    instance.getStateInformation (hostBlock);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (bytes.fromBase64Encoding (component->getAllSubText()));
+    auto json = juce::JSON::parse (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
+                                                           (int) strnlen (static_cast<const char*> (bytes.getData()), bytes.getSize())));
+    ASSERT_TRUE (json.isObject());
+
+    auto* kickSlots = json["sampleSettings"][0].getArray();
+    ASSERT_NE (kickSlots, nullptr);
+    kickSlots->set (0, "0.00,0.0,0.00,0.0,0.0,5.0,0.0"); // 5 % of the sample: about 70 ms
+
+    const auto text = juce::JSON::toString (json);
+    component->deleteAllTextElements();
+    component->addTextElement (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()).toBase64Encoding());
+
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    instance.setStateInformation (changed.getData(), (int) changed.getSize());
+}
+
+/** Hits start on the first sample of their block, give or take the sample's own silent first samples. */
+void expectHitsOnBlocks (const std::vector<int>& found, const std::vector<int>& expected)
+{
+    ASSERT_EQ (found.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_GE (found[i], expected[i]) << "hit " << i;
+        EXPECT_LT (found[i], expected[i] + 8) << "hit " << i;
+    }
+}
+
+/** The first sample of the block in which step k of a 16th-note bar starts, at 120 BPM and 44.1 kHz. */
+int blockOfStep (int step) { return (int) std::ceil (step * 5512.5 / 512.0) * 512; }
+} // namespace
+
+TEST (Vst3Playback, DefaultKickPatternIsHeardOnItsBlocks)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+
+    shortenKickThroughState (*instance);
+    const auto result = render (*instance, 2 * 88200 / 512);
+
+    std::vector<int> expected;
+    for (int step = 0; step < 32; step += 4)
+        expected.push_back (blockOfStep (step));
+
+    expectHitsOnBlocks (onsets (result.audio, 0), expected);
+    expectHitsOnBlocks (onsets (result.audio, 1), expected);
+}
+
+TEST (Vst3Playback, LaneRoutedToAnEnabledOutputAndSentAsMidi)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+
+    auto layout = instance->getBusesLayout();
+    ASSERT_EQ (layout.outputBuses.size(), 9);
+    layout.outputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (instance->setBusesLayout (layout));
+
+    auto* kickOutput = parameterNamed (*instance, "Kick Audio Out");
+    ASSERT_NE (kickOutput, nullptr);
+    kickOutput->setValueNotifyingHost (1.0f / 8.0f); // "2", the first further output
+
+    shortenKickThroughState (*instance);
+    const auto result = render (*instance, 88200 / 512);
+
+    const std::vector<int> expected { 0, blockOfStep (4), blockOfStep (8), blockOfStep (12) };
+    const auto output2 = instance->getChannelIndexInProcessBlockBuffer (false, 1, 0);
+    EXPECT_TRUE (isSilent (result.audio, 0));
+    expectHitsOnBlocks (onsets (result.audio, output2), expected);
+
+    std::vector<int> noteOns;
+    for (const auto& [sample, message] : result.midi)
+        if (message.isNoteOn())
+        {
+            noteOns.push_back (sample);
+            EXPECT_EQ (message.getNoteNumber(), 36);
+            EXPECT_EQ (message.getChannel(), 10);
+        }
+
+    EXPECT_EQ (noteOns, expected);
+}
