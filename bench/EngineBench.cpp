@@ -3,6 +3,7 @@
 // lane path alone and with the effects. Run: build/TinkerbeatBench [part of a label, to run only that setup]
 
 #include "engine/PluginProcessor.h"
+#include "support/FakePlayHead.h"
 
 #include <ctime>
 #include <cstdio>
@@ -13,21 +14,6 @@ namespace
 constexpr double kSampleRate = 44100.0;
 constexpr int kBlockSize = 512;
 constexpr double kSeconds = 60.0;
-
-class SteadyPlayHead : public juce::AudioPlayHead
-{
-public:
-    double ppq = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
 
 /** 16 steps, 40 hits: kick on the quarters, snare on 2 and 4, two claps, sixteen closed hats, two open hats,
     four toms, eight percussion hits and two cymbals. */
@@ -69,7 +55,7 @@ void measure (const char* label, const std::function<void (TinkerbeatAudioProces
         return;
 
     TinkerbeatAudioProcessor processor;
-    SteadyPlayHead playHead;
+    FakePlayHead playHead;
     processor.setPlayHead (&playHead);
     writeFortyHitBar (processor.drumProcessor);
     setup (processor);

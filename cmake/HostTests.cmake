@@ -28,4 +28,4 @@ add_dependencies(TinkerbeatHostTests Tinkerbeat_VST3)
 
 gtest_discover_tests(TinkerbeatHostTests
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}" TIMEOUT 300)

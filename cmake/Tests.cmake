@@ -31,6 +31,12 @@ target_link_libraries(TinkerbeatTests PRIVATE Tinkerbeat TinkerbeatBinaryData GT
 
 gtest_discover_tests(TinkerbeatTests
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}" TIMEOUT 300)
 
 include(cmake/HostTests.cmake)
+
+# The standalone application against a JACK dummy server: its audio callbacks run without a sound card.
+add_test(NAME Standalone.RunsOnAJackDummyServer
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/standalone/standalone_on_jack.sh"
+            "$<TARGET_FILE:Tinkerbeat_Standalone>" "${CMAKE_BINARY_DIR}/standalone-test")
+set_tests_properties(Standalone.RunsOnAJackDummyServer PROPERTIES TIMEOUT 120)

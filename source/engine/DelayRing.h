@@ -5,7 +5,9 @@
 
 /** A stereo delay line with linearly interpolated reads: push one sample per channel, then read it back up to
     getMaximumDelay() samples later (a delay of 0 returns the sample just pushed). The length is a power of two so
-    that wrapping is a mask, which keeps a per-sample push and read to a handful of instructions. */
+    that wrapping is a mask, which keeps a per-sample push and read to a handful of instructions. Clearing is
+    instant: the line counts what was pushed since, and anything older reads as silence, so a flush on the audio
+    thread never has to zero seconds of memory. */
 class DelayRing
 {
 public:
@@ -24,12 +26,8 @@ public:
         clear();
     }
 
-    void clear() noexcept
-    {
-        for (auto& channel : data)
-            std::fill (channel.begin(), channel.end(), 0.0f);
-        writePos = 0;
-    }
+    /** Forgets everything pushed so far. */
+    void clear() noexcept { pushedSinceClear = 0; }
 
     float getMaximumDelay() const noexcept { return maximum; }
 
@@ -39,11 +37,8 @@ public:
         writePos = (writePos + 1) & mask;
         data[0][(std::size_t) writePos] = left;
         data[1][(std::size_t) writePos] = right;
+        pushedSinceClear += pushedSinceClear <= mask ? 1 : 0;
     }
-
-    /** Writes the next sample of one channel; call advance() once per sample before writing the channels. */
-    void advance() noexcept { writePos = (writePos + 1) & mask; }
-    void write (int channel, float x) noexcept { data[(std::size_t) channel][(std::size_t) writePos] = x; }
 
     /** The sample pushed `delay` samples ago on a channel; delay must lie within 0 .. getMaximumDelay(). */
     float read (int channel, float delay) const noexcept
@@ -51,8 +46,8 @@ public:
         const auto whole = (int) delay;
         const auto fraction = delay - (float) whole;
         const auto* x = data[(std::size_t) channel].data();
-        const auto newer = x[(std::size_t) ((writePos - whole) & mask)];
-        const auto older = x[(std::size_t) ((writePos - whole - 1) & mask)];
+        const auto newer = whole < pushedSinceClear ? x[(std::size_t) ((writePos - whole) & mask)] : 0.0f;
+        const auto older = whole + 1 < pushedSinceClear ? x[(std::size_t) ((writePos - whole - 1) & mask)] : 0.0f;
         return newer + fraction * (older - newer);
     }
 
@@ -60,5 +55,6 @@ private:
     std::vector<float> data[2];
     int mask = 0;
     int writePos = 0;
+    int pushedSinceClear = 0;   // saturates at the length: then everything in the line is valid
     float maximum = 0.0f;
 };

@@ -25,7 +25,7 @@ constexpr float kInputCeiling = 1.0e4f;
 
 /** Base-rate samples per pass: the oversampled chunk lives on the stack, so any block length works. */
 constexpr int kChunk = 64;
-constexpr int kMaxOversampledChunk = 2 * kChunk;
+constexpr int kMaxOversampledChunk = 2 * kChunk;   // per channel
 
 inline float softCurve (float x, float onePlusK, float k) noexcept { return onePlusK * x / (1.0f + k * std::abs (x)); }
 
@@ -56,60 +56,58 @@ inline float distortionCurve (float x, float g, float c) noexcept
     return x * (1.0f - g) + (2.0f * s - 1.0f) * g;
 }
 
-// Shapers work on a chunk of oversampled samples of both channels. The plain curves are written without branches
-// so that their loops vectorise.
+// Shapers work on a chunk of oversampled samples laid out as left, right, left, right. The plain curves are
+// written without branches so that their loops vectorise.
 
 template <typename Curve>
-void shapeBoth (float* l, float* r, int count, Curve curve) noexcept
+void shapeAll (float* x, int count, Curve curve) noexcept
 {
     for (int j = 0; j < count; ++j)
-        l[j] = curve (l[j]);
-    for (int j = 0; j < count; ++j)
-        r[j] = curve (r[j]);
+        x[j] = curve (x[j]);
 }
 
 struct SoftShaper
 {
     float onePlusK, k;
-    void operator() (float* l, float* r, int count) const noexcept
+    void operator() (float* x, int count) const noexcept
     {
-        shapeBoth (l, r, count, [a = onePlusK, b = k] (float x) { return softCurve (x, a, b); });
+        shapeAll (x, count, [a = onePlusK, b = k] (float v) { return softCurve (v, a, b); });
     }
 };
 
 struct HardShaper
 {
     float onePlusK;
-    void operator() (float* l, float* r, int count) const noexcept
+    void operator() (float* x, int count) const noexcept
     {
-        shapeBoth (l, r, count, [a = onePlusK] (float x) { return hardCurve (x, a); });
+        shapeAll (x, count, [a = onePlusK] (float v) { return hardCurve (v, a); });
     }
 };
 
 struct FoldShaper
 {
     float onePlusK;
-    void operator() (float* l, float* r, int count) const noexcept
+    void operator() (float* x, int count) const noexcept
     {
-        shapeBoth (l, r, count, [a = onePlusK] (float x) { return foldCurve (x, a); });
+        shapeAll (x, count, [a = onePlusK] (float v) { return foldCurve (v, a); });
     }
 };
 
 struct DistortionShaper
 {
     float g, c;
-    void operator() (float* l, float* r, int count) const noexcept
+    void operator() (float* x, int count) const noexcept
     {
-        shapeBoth (l, r, count, [g = g, c = c] (float x) { return distortionCurve (x, g, c); });
+        shapeAll (x, count, [g = g, c = c] (float v) { return distortionCurve (v, g, c); });
     }
 };
 
 struct FuzzShaper
 {
     float exponent;
-    void operator() (float* l, float* r, int count) const noexcept
+    void operator() (float* x, int count) const noexcept
     {
-        shapeBoth (l, r, count, [p = exponent] (float x) { return fuzzCurve (x, p); });
+        shapeAll (x, count, [p = exponent] (float v) { return fuzzCurve (v, p); });
     }
 };
 
@@ -120,30 +118,30 @@ struct FuzzExtrasShaper
     float k, bias, sagDepth, envDecay, sagAttack, sagRelease;
     float envL, envR, sag;
 
-    void operator() (float* l, float* r, int count) noexcept
+    void operator() (float* x, int count) noexcept
     {
-        float exponents[kMaxOversampledChunk];
+        float exponents[2 * kMaxOversampledChunk];
         const auto sagLimit = (1.0f - kMinSagFactor) / sagDepth;   // the deepest sag that counts
 
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < count; j += 2)
         {
-            const auto al = FastMath::magnitudeUpTo (l[j], kDetectorCeiling);
-            const auto ar = FastMath::magnitudeUpTo (r[j], kDetectorCeiling);
+            const auto al = FastMath::magnitudeUpTo (x[j], kDetectorCeiling);
+            const auto ar = FastMath::magnitudeUpTo (x[j + 1], kDetectorCeiling);
             const auto m = FastMath::maxNonNegative (al, ar);
 
             sag += (m - sag) * FastMath::selectBySign (m - sag, sagAttack, sagRelease);
             envL = FastMath::maxNonNegative (envL * envDecay, al);
             envR = FastMath::maxNonNegative (envR * envDecay, ar);
 
-            exponents[j] = (1.0f - sagDepth * FastMath::minNonNegative (sag, sagLimit)) * k + 1.0f;
-            l[j] += bias * envL;
-            r[j] += bias * envR;
+            const auto exponent = (1.0f - sagDepth * FastMath::minNonNegative (sag, sagLimit)) * k + 1.0f;
+            exponents[j] = exponent;
+            exponents[j + 1] = exponent;
+            x[j] += bias * envL;
+            x[j + 1] += bias * envR;
         }
 
         for (int j = 0; j < count; ++j)
-            l[j] = fuzzCurve (l[j], exponents[j]);
-        for (int j = 0; j < count; ++j)
-            r[j] = fuzzCurve (r[j], exponents[j]);
+            x[j] = fuzzCurve (x[j], exponents[j]);
     }
 };
 
@@ -177,7 +175,7 @@ void DriveSlot::reset() noexcept
     clearFuzz();
 
     if (! idle)
-        oversampler[0] = oversampler[1] = HalfBand::State {};
+        oversampler = HalfBand::State {};
 
     idle = true;
 }
@@ -318,7 +316,7 @@ void DriveBank::bypass (DriveSlot& slot) noexcept
 
     if (! slot.idle)
     {
-        slot.oversampler[0] = slot.oversampler[1] = HalfBand::State {};
+        slot.oversampler = HalfBand::State {};
         slot.idle = true;
     }
 }
@@ -350,62 +348,69 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
                          int numSamples) noexcept
 {
     const auto& hb = *halfBand;
-    auto osL = slot.oversampler[0], osR = slot.oversampler[1];
+    auto os = slot.oversampler;
     float hpIn[2] { slot.fuzzHpPrevIn[0], slot.fuzzHpPrevIn[1] }, hpOut[2] { slot.fuzzHpPrevOut[0], slot.fuzzHpPrevOut[1] };
-    float dcIn[2] { slot.dcPrevIn[0], slot.dcPrevIn[1] }, dcOut[2] { slot.dcPrevOut[0], slot.dcPrevOut[1] };
-    float hold[2] { slot.crushHold[0], slot.crushHold[1] }, toneState[2] { slot.toneState[0], slot.toneState[1] };
+    auto dcIn = stereoPair (slot.dcPrevIn[0], slot.dcPrevIn[1]), dcOut = stereoPair (slot.dcPrevOut[0], slot.dcPrevOut[1]);
+    auto toneState = stereoPair (slot.toneState[0], slot.toneState[1]);
+    float hold[2] { slot.crushHold[0], slot.crushHold[1] };
     auto phase = slot.crushPhase;
 
     const auto fuzzAmount = rc.fuzzAmount;
-    const auto wetMix = mix, dryMix = 1.0f - mix;
+    const auto dc = stereoPair (dcCoef), toneStep = stereoPair (toneCoef);
+    const auto wetMix = stereoPair (mix), dryMix = stereoPair (1.0f - mix);
     double energySum = 0.0;
 
-    float upL[kMaxOversampledChunk], upR[kMaxOversampledChunk];
+    float inL[kChunk], inR[kChunk], oversampled[2 * kMaxOversampledChunk];
+    StereoPair wet[kChunk];
 
+    // Each stage runs over a whole chunk in its own loop: few enough values live in each loop to stay in
+    // registers, and the curves vectorise.
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const auto length = std::min (kChunk, numSamples - start);
         auto* l = left + start;
         auto* r = right + start;
 
-        // Input: non-finite or absurd samples would otherwise live on in the filters.
+        // Non-finite or absurd input would otherwise live on in the filters.
         for (int i = 0; i < length; ++i)
         {
-            float x[2] { juce::jlimit (-kInputCeiling, kInputCeiling, FxSignal::finiteOrZero (l[i])),
-                         juce::jlimit (-kInputCeiling, kInputCeiling, FxSignal::finiteOrZero (r[i])) };
-
-            if (rc.fuzzExtras)
-            {
-                // The input leans towards a 250 Hz high-pass as the fuzz grows.
-                for (int c = 0; c < 2; ++c)
-                {
-                    const auto hp = fuzzHpCoef * (hpOut[c] + x[c] - hpIn[c]);
-                    hpIn[c] = x[c];
-                    hpOut[c] = hp;
-                    x[c] += fuzzAmount * (hp - x[c]);
-                }
-            }
-
-            HalfBand::up (hb, osL, x[0], upL[2 * i], upL[2 * i + 1]);
-            HalfBand::up (hb, osR, x[1], upR[2 * i], upR[2 * i + 1]);
+            inL[i] = FastMath::clampMagnitude (FxSignal::finiteOrZero (l[i]), kInputCeiling);
+            inR[i] = FastMath::clampMagnitude (FxSignal::finiteOrZero (r[i]), kInputCeiling);
         }
 
-        shape (upL, upR, 2 * length);
+        if (rc.fuzzExtras)
+        {
+            // The input leans towards a 250 Hz high-pass as the fuzz grows.
+            float* channels[2] { inL, inR };
+            for (int c = 0; c < 2; ++c)
+            {
+                auto* x = channels[c];
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto hp = fuzzHpCoef * (hpOut[c] + x[i] - hpIn[c]);
+                    hpIn[c] = x[i];
+                    hpOut[c] = hp;
+                    x[i] += fuzzAmount * (hp - x[i]);
+                }
+            }
+        }
+
+        HalfBand::up (hb, os, inL, inR, oversampled, length);
+        shape (oversampled, 4 * length);
+        HalfBand::down (hb, os, oversampled, wet, length);
+
+        auto chunkEnergy = stereoPair (0.0f);
 
         for (int i = 0; i < length; ++i)
         {
-            float y[2] { HalfBand::down (hb, osL, upL[2 * i], upL[2 * i + 1]),
-                         HalfBand::down (hb, osR, upR[2 * i], upR[2 * i + 1]) };
+            auto y = wet[i];
 
             if (rc.dcOn)
             {
-                for (int c = 0; c < 2; ++c)
-                {
-                    const auto out = dcCoef * (y[c] - dcIn[c] + dcOut[c]);
-                    dcIn[c] = y[c];
-                    dcOut[c] = out;
-                    y[c] = out;
-                }
+                const auto out = dc * (y - dcIn + dcOut);
+                dcIn = y;
+                dcOut = out;
+                y = out;
             }
 
             if (rc.crushOn)
@@ -415,34 +420,30 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
                 if (phase >= 1.0f)
                 {
                     phase -= 1.0f;
-                    for (int c = 0; c < 2; ++c)
-                        hold[c] = roundHalfAway (y[c] * rc.crushSteps) / rc.crushSteps;
+                    hold[0] = roundHalfAway (y[0] * rc.crushSteps) / rc.crushSteps;
+                    hold[1] = roundHalfAway (y[1] * rc.crushSteps) / rc.crushSteps;
                 }
 
-                y[0] = hold[0];
-                y[1] = hold[1];
+                y = stereoPair (hold[0], hold[1]);
             }
 
             if (toneOn)
             {
-                for (int c = 0; c < 2; ++c)
-                {
-                    toneState[c] += toneCoef * (y[c] - toneState[c]);
-                    y[c] = toneState[c];
-                }
+                toneState = toneState + toneStep * (y - toneState);
+                y = toneState;
             }
 
             // Both dry samples are read before either is written: in mono they are the same sample.
-            const auto dryL = FxSignal::finiteOrZero (l[i]);
-            const auto dryR = FxSignal::finiteOrZero (r[i]);
-            l[i] = wetMix * y[0] + dryMix * dryL;
-            r[i] = wetMix * y[1] + dryMix * dryR;
-            energySum += (double) (y[0] * y[0] + y[1] * y[1]);
+            const auto out = wetMix * y + dryMix * stereoPair (FxSignal::finiteOrZero (l[i]), FxSignal::finiteOrZero (r[i]));
+            l[i] = out[0];
+            r[i] = out[1];
+            chunkEnergy = chunkEnergy + y * y;
         }
+
+        energySum += (double) chunkEnergy[0] + (double) chunkEnergy[1];
     }
 
-    slot.oversampler[0] = osL;
-    slot.oversampler[1] = osR;
+    slot.oversampler = os;
     for (int c = 0; c < 2; ++c)
     {
         slot.fuzzHpPrevIn[c] = hpIn[c];

@@ -20,7 +20,7 @@ struct DriveSlot
     float fuzzSag = 0.0f;
     float fuzzHpPrevIn[2] {};
     float fuzzHpPrevOut[2] {};
-    HalfBand::State oversampler[2];   // left, right
+    HalfBand::State oversampler;      // both channels
     bool idle = true;          // bypassed, and the oversampler has been reset since
 
     /** Zeroes the fuzz envelopes and the fuzz input filter. */

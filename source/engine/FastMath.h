@@ -26,12 +26,28 @@ inline std::uint32_t floatToBits (float f) noexcept
 // For non-negative floats the bit patterns order like the values. Comparing them as integers gives selects that
 // compile to integer moves: no branch to mispredict in a recursive loop, nothing to stop a loop vectorising.
 
+inline std::int32_t signedBits (float f) noexcept { return (std::int32_t) floatToBits (f); }
+inline float fromSignedBits (std::int32_t bits) noexcept { return bitsToFloat ((std::uint32_t) bits); }
+
 /** min(|x|, limit) for a non-negative limit. */
 inline float magnitudeUpTo (float x, float limit) noexcept
 {
-    const auto magnitude = floatToBits (x) & 0x7fffffffu;
-    const auto ceiling = floatToBits (limit);
-    return bitsToFloat (magnitude < ceiling ? magnitude : ceiling);
+    const auto magnitude = signedBits (x) & 0x7fffffff;
+    const auto ceiling = signedBits (limit);
+    return fromSignedBits (magnitude < ceiling ? magnitude : ceiling);
+}
+
+/** x limited to -limit .. limit, sign kept, for a non-negative limit. */
+inline float clampMagnitude (float x, float limit) noexcept
+{
+    return fromSignedBits (signedBits (magnitudeUpTo (x, limit)) | (signedBits (x) & (std::int32_t) 0x80000000u));
+}
+
+/** max(x, 0): a negative float's bits are a negative integer. */
+inline float atLeastZero (float x) noexcept
+{
+    const auto bits = signedBits (x);
+    return fromSignedBits (bits > 0 ? bits : 0);
 }
 
 /** min(|x|, 1). */
@@ -40,23 +56,23 @@ inline float magnitudeUpToOne (float x) noexcept { return magnitudeUpTo (x, 1.0f
 /** max(a, b) for non-negative a and b. */
 inline float maxNonNegative (float a, float b) noexcept
 {
-    const auto x = floatToBits (a), y = floatToBits (b);
-    return bitsToFloat (x > y ? x : y);
+    const auto x = signedBits (a), y = signedBits (b);
+    return fromSignedBits (x > y ? x : y);
 }
 
 /** min(a, b) for non-negative a and b. */
 inline float minNonNegative (float a, float b) noexcept
 {
-    const auto x = floatToBits (a), y = floatToBits (b);
-    return bitsToFloat (x < y ? x : y);
+    const auto x = signedBits (a), y = signedBits (b);
+    return fromSignedBits (x < y ? x : y);
 }
 
 /** whenNotNegative if x's sign bit is clear, else whenNegative; exact (a bit select, not a blend). Envelope
     followers use it to pick their attack or release coefficient: at x = 0 either choice gives the same result. */
 inline float selectBySign (float x, float whenNotNegative, float whenNegative) noexcept
 {
-    const auto mask = (std::uint32_t) ((std::int32_t) floatToBits (x) >> 31);
-    return bitsToFloat ((floatToBits (whenNegative) & mask) | (floatToBits (whenNotNegative) & ~mask));
+    const auto mask = signedBits (x) >> 31;
+    return fromSignedBits ((signedBits (whenNegative) & mask) | (signedBits (whenNotNegative) & ~mask));
 }
 
 /** Nearest integer (ties to even) for |x| < 2^22: adding and removing 1.5 x 2^23 drops the fraction. */
@@ -77,18 +93,18 @@ inline float floorSmall (float x) noexcept
 inline float log2 (float x) noexcept
 {
     const auto bits = floatToBits (x);
-    const auto mantissa = bits & 0x007fffffu;
+    const auto mantissa = (std::int32_t) (bits & 0x007fffffu);
 
     // Centre the mantissa on 1 (0.707 .. 1.414), where the series below converges fastest; the test is on the
     // bits (0x3504f3 is the mantissa of sqrt 2), so it is an integer select.
-    const std::uint32_t high = mantissa > 0x3504f3u ? 1u : 0u;
-    const auto m = bitsToFloat (mantissa | (0x3f800000u - (high << 23)));
-    const auto exponent = (float) ((std::int32_t) ((bits >> 23) & 0xffu) - 127 + (std::int32_t) high);
+    const std::int32_t high = mantissa > 0x3504f3 ? 1 : 0;
+    const auto m = fromSignedBits (mantissa | (0x3f800000 - (high << 23)));
+    const auto exponent = (float) ((std::int32_t) ((bits >> 23) & 0xffu) - 127 + high);
 
-    // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| < 0.172
+    // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| < 0.172; the next term would be below 3e-8.
     const auto s = (m - 1.0f) / (m + 1.0f);
     const auto s2 = s * s;
-    const auto lnM = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f)))));
+    const auto lnM = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f))));
     return exponent + lnM * 1.44269504f;
 }
 
@@ -98,9 +114,9 @@ inline float exp2 (float y) noexcept
     const auto k = roundNearest (y);
     const auto f = (y - k) * 0.693147181f;   // |f| <= ln2 / 2
 
-    // e^f, Taylor to the 7th power: error below 2e-8 on this interval.
+    // e^f, Taylor to the 6th power: error below 1.3e-7 on this interval.
     const auto p = 1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6.0f + f * (1.0f / 24.0f + f * (1.0f / 120.0f
-                   + f * (1.0f / 720.0f + f * (1.0f / 5040.0f)))))));
+                   + f * (1.0f / 720.0f))))));
 
     // Below 2^-126 the result is 0: the mask is all ones unless exponent + 126 is negative (sign-filled shift,
     // kept apart from the clamp so that the compiler does not merge the two tests into a branch).

@@ -1,5 +1,6 @@
 #include "engine/FxSection.h"
 
+#include "engine/FastMath.h"
 #include "engine/FxSignal.h"
 
 #include <cmath>
@@ -308,8 +309,9 @@ void FxSection::processVerbBus (int numSamples) noexcept
 
 float FxSection::scanReturns (int numSamples) noexcept
 {
-    auto peak = 0.0f;
-    auto runaway = false;
+    // The largest magnitude as bits: infinity and NaN, with the sign cleared, compare above every finite value,
+    // so one test after the loop catches them along with runaway levels.
+    std::int32_t peakBits = 0;
 
     for (auto* bus : { &delayBus, &verbBus })
     {
@@ -318,15 +320,14 @@ float FxSection::scanReturns (int numSamples) noexcept
             const auto* x = bus->getReadPointer (c);
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto m = std::abs (x[i]);
-                peak = std::max (peak, m);
-                runaway |= ! (m < kRunawayLevel);   // also true for NaN
+                const auto bits = FastMath::signedBits (x[i]) & 0x7fffffff;
+                peakBits = bits > peakBits ? bits : peakBits;
             }
         }
     }
 
-    if (! runaway)
-        return peak;
+    if (peakBits < FastMath::signedBits (kRunawayLevel))
+        return FastMath::fromSignedBits (peakBits);
 
     clearEffectMemory();
     for (auto* bus : { &delayBus, &verbBus })
@@ -362,24 +363,50 @@ void FxSection::sumReturns (juce::AudioBuffer<float>& main, int numChannels, int
     auto* outR = numChannels >= 2 ? main.getWritePointer (1) : nullptr;
     double delaySumL = 0.0, delaySumR = 0.0, verbSumL = 0.0, verbSumR = 0.0;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto steady = shaped == nullptr && ! flushGain.isSmoothing() && ! returnsGain.isSmoothing()
+                        && ! delayMuteGain.isSmoothing() && ! reverbMuteGain.isSmoothing();
+
+    if (steady)
     {
-        const auto modeGain = shaped != nullptr ? shaped[i] : 1.0f;
-        const auto common = flushGain.getNextValue() * returnsGain.getNextValue();
-        const auto delayGain = delayMuteGain.getNextValue() * delayLevel * common;
-        const auto verbGain = common * reverbMuteGain.getNextValue() * verbLevel * modeGain;
+        // The usual case: constant gains for the whole block, so the loops vectorise.
+        const auto common = flushGain.getTargetValue() * returnsGain.getTargetValue();
+        const auto delayGain = delayMuteGain.getTargetValue() * delayLevel * common;
+        const auto verbGain = common * reverbMuteGain.getTargetValue() * verbLevel;
 
-        const auto dl = delayL[i] * delayGain, dr = delayR[i] * delayGain;
-        const auto vl = verbL[i] * verbGain, vr = verbR[i] * verbGain;
+        for (int i = 0; i < numSamples; ++i)
+            outL[i] += delayL[i] * delayGain + verbL[i] * verbGain;
 
-        outL[i] += dl + vl;
         if (outR != nullptr)
-            outR[i] += dr + vr;
+            for (int i = 0; i < numSamples; ++i)
+                outR[i] += delayR[i] * delayGain + verbR[i] * verbGain;
 
-        delaySumL += (double) (dl * dl);
-        delaySumR += (double) (dr * dr);
-        verbSumL += (double) (vl * vl);
-        verbSumR += (double) (vr * vr);
+        const auto delayPower = (double) delayGain * delayGain, verbPower = (double) verbGain * verbGain;
+        delaySumL = FxSignal::sumOfSquares (delayL, numSamples) * delayPower;
+        delaySumR = FxSignal::sumOfSquares (delayR, numSamples) * delayPower;
+        verbSumL = FxSignal::sumOfSquares (verbL, numSamples) * verbPower;
+        verbSumR = FxSignal::sumOfSquares (verbR, numSamples) * verbPower;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto modeGain = shaped != nullptr ? shaped[i] : 1.0f;
+            const auto common = flushGain.getNextValue() * returnsGain.getNextValue();
+            const auto delayGain = delayMuteGain.getNextValue() * delayLevel * common;
+            const auto verbGain = common * reverbMuteGain.getNextValue() * verbLevel * modeGain;
+
+            const auto dl = delayL[i] * delayGain, dr = delayR[i] * delayGain;
+            const auto vl = verbL[i] * verbGain, vr = verbR[i] * verbGain;
+
+            outL[i] += dl + vl;
+            if (outR != nullptr)
+                outR[i] += dr + vr;
+
+            delaySumL += (double) (dl * dl);
+            delaySumR += (double) (dr * dr);
+            verbSumL += (double) (vl * vl);
+            verbSumR += (double) (vr * vr);
+        }
     }
 
     publishLevel (delayReturnLevel, (float) std::sqrt (juce::jmax (delaySumL, delaySumR) / numSamples));

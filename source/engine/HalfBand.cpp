@@ -6,28 +6,29 @@ namespace
 {
 /** Copies the allpass coefficients of a designed structure. The delayed path starts with a plain one-sample
     delay, which the polyphase arrangement supplies itself, so that element is skipped. */
-void copyChains (float normalisedTransitionWidth, float stopbandDb, float* direct, int& numDirect, float* delayed,
-                 int& numDelayed)
+template <std::size_t NumDirect, std::size_t NumDelayed>
+void copyChains (float normalisedTransitionWidth, float stopbandDb, float (&direct)[NumDirect],
+                 float (&delayed)[NumDelayed])
 {
     auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (
         normalisedTransitionWidth, stopbandDb);
 
-    numDirect = juce::jmin (HalfBand::kMaxStages, structure.directPath.size());
-    for (int i = 0; i < numDirect; ++i)
+    // The chain lengths are fixed at compile time; the design for these settings has exactly these lengths.
+    constexpr auto numDirect = (int) NumDirect, numDelayed = (int) NumDelayed;
+    jassert (structure.directPath.size() == numDirect && structure.delayedPath.size() == numDelayed + 1);
+
+    for (int i = 0; i < juce::jmin (numDirect, structure.directPath.size()); ++i)
         direct[i] = structure.directPath.getObjectPointer (i)->coefficients[0];
 
-    numDelayed = juce::jlimit (0, HalfBand::kMaxStages, structure.delayedPath.size() - 1);
-    for (int i = 0; i < numDelayed; ++i)
+    for (int i = 0; i < juce::jmin (numDelayed, structure.delayedPath.size() - 1); ++i)
         delayed[i] = structure.delayedPath.getObjectPointer (i + 1)->coefficients[0];
-
-    jassert (structure.directPath.size() <= HalfBand::kMaxStages && structure.delayedPath.size() <= HalfBand::kMaxStages + 1);
 }
 
 HalfBand::Design makeDesign()
 {
     HalfBand::Design d;
-    copyChains (0.06f, -70.0f, d.upDirect, d.numUpDirect, d.upDelayed, d.numUpDelayed);
-    copyChains (0.075f, -60.0f, d.downDirect, d.numDownDirect, d.downDelayed, d.numDownDelayed);
+    copyChains (0.06f, -70.0f, d.upDirect, d.upDelayed);
+    copyChains (0.075f, -60.0f, d.downDirect, d.downDelayed);
     return d;
 }
 } // namespace

@@ -22,14 +22,13 @@ float makeupKnee (float x) noexcept
     return 0.0f;
 }
 
-/** Reduction in dB for a level this far over the threshold: 6 dB soft knee, then the ratio's slope. */
+/** Reduction in dB for a level this far over the threshold: 6 dB soft knee, then the ratio's slope. Written as
+    a quadratic part (capped at the knee's end) plus a linear part, with no branch: 0 at or below -3 dB,
+    (over + 3)^2 slope / 12 inside the knee, over x slope above it. */
 float kneeReduction (float over, float slope) noexcept
 {
-    if (over <= -3.0f)
-        return 0.0f;
-    if (over < 3.0f)
-        return (over + 3.0f) * (over + 3.0f) * slope / 12.0f;
-    return over * slope;
+    const auto inKnee = FastMath::minNonNegative (FastMath::atLeastZero (over + 3.0f), 6.0f);
+    return (inKnee * inKnee * (1.0f / 12.0f) + FastMath::atLeastZero (over - 3.0f)) * slope;
 }
 } // namespace
 
@@ -89,32 +88,55 @@ float MasterCompressor::process (juce::AudioBuffer<float>& main, int numChannels
     auto reduction = compGrDb;
     auto largest = 0.0f;
 
-    // Below the knee there is nothing to compute in dB: the level test is done on the linear magnitude, and the
-    // logarithm is taken only above it. Levels are handled in log2 units (cheaper than log10 and pow10).
-    const auto kneeStart = FastMath::exp2 ((threshold - 3.0f) * kLog2PerDb);
+    // Three passes per chunk: the wanted reduction of every sample (no recursion, so it vectorises), the smoothing
+    // (the only recursive part, a few operations per sample), then the gains (vectorised again). Levels are in
+    // log2 units, cheaper than log10 and pow10, and every choice is an integer select.
+    constexpr int kChunk = 256;
+    const auto floorMagnitude = FastMath::exp2 (kFloorDb * kLog2PerDb);   // -120 dB
+    float work[kChunk], share[kChunk];
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += kChunk)
     {
-        const auto l = FxSignal::finiteOrZero (left[i]);
-        const auto r = right != nullptr ? FxSignal::finiteOrZero (right[i]) : 0.0f;
-        const auto detector = right != nullptr ? (l + r) * 0.5f : l;
-        const auto magnitude = std::abs (detector);
+        const auto length = std::min (kChunk, numSamples - start);
+        auto* l = left + start;
+        auto* r = right != nullptr ? right + start : nullptr;
 
-        auto wanted = 0.0f;
-        if (magnitude > kneeStart)
-            wanted = kneeReduction (juce::jmax (kDbPerLog2 * FastMath::log2 (magnitude), kFloorDb) - threshold, slope);
+        if (r != nullptr)
+            for (int i = 0; i < length; ++i)
+                work[i] = (l[i] + r[i]) * 0.5f;
+        else
+            std::copy (l, l + length, work);
 
-        const auto coef = FastMath::selectBySign (wanted - reduction, attack, release);
-        reduction = reduction * coef + wanted * (1.0f - coef);
-        largest = FastMath::maxNonNegative (largest, reduction);
+        for (int i = 0; i < length; ++i)
+        {
+            const auto magnitude = FastMath::maxNonNegative (std::abs (FxSignal::finiteOrZero (work[i])), floorMagnitude);
+            work[i] = kneeReduction (kDbPerLog2 * FastMath::log2 (magnitude) - threshold, slope);
+        }
 
-        const auto gain = FastMath::exp2 (-reduction * kLog2PerDb);
-        const auto share = compEnableGain.getNextValue() * mix;
-        const auto wetGain = (1.0f - share) + gain * makeup * share;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto wanted = work[i];
+            const auto coef = FastMath::selectBySign (wanted - reduction, attack, release);
+            reduction = reduction * coef + wanted * (1.0f - coef);
+            largest = FastMath::maxNonNegative (largest, reduction);
+            work[i] = reduction;
+        }
 
-        left[i] = l * wetGain;
-        if (right != nullptr)
-            right[i] = r * wetGain;
+        if (compEnableGain.isSmoothing())
+            for (int i = 0; i < length; ++i)
+                share[i] = compEnableGain.getNextValue() * mix;
+        else
+            std::fill (share, share + length, compEnableGain.getTargetValue() * mix);
+
+        for (int i = 0; i < length; ++i)
+            work[i] = (1.0f - share[i]) + FastMath::exp2 (-work[i] * kLog2PerDb) * makeup * share[i];
+
+        for (int i = 0; i < length; ++i)
+            l[i] = FxSignal::finiteOrZero (l[i]) * work[i];
+
+        if (r != nullptr)
+            for (int i = 0; i < length; ++i)
+                r[i] = FxSignal::finiteOrZero (r[i]) * work[i];
     }
 
     compGrDb = reduction;

@@ -1,5 +1,6 @@
 #include "engine/ReverbBus.h"
 
+#include "engine/FastMath.h"
 #include "engine/FxSignal.h"
 
 #include <cmath>
@@ -158,6 +159,14 @@ void ReverbBus::applyPreDelay (float* left, float* right, int numSamples, float 
         preDelay.setTargetValue (target);
     }
 
+    if (! preDelay.isSmoothing() && preDelay.getTargetValue() == 0.0f)
+    {
+        // No pre-delay: the line only keeps its history, for when one is set.
+        for (int i = 0; i < numSamples; ++i)
+            preDelayLine.push (left[i], right[i]);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto d = preDelay.getNextValue();
@@ -229,12 +238,12 @@ const float* ReverbBus::returnGains (const juce::AudioBuffer<float>& laneSum, in
         {
             key = std::abs (FxSignal::finiteOrZero (keyL[i]));
             if (keyR != nullptr)
-                key = std::max (key, std::abs (FxSignal::finiteOrZero (keyR[i])));
+                key = FastMath::maxNonNegative (key, std::abs (FxSignal::finiteOrZero (keyR[i])));
         }
 
-        const auto coef = key > env ? duckAttackCoef : duckReleaseCoef;
+        const auto coef = FastMath::selectBySign (key - env, duckAttackCoef, duckReleaseCoef);
         env = env * coef + key * (1.0f - coef);
-        gains[(size_t) i] = 1.0f - juce::jlimit (0.0f, 1.0f, 4.0f * env) * duckAmount;
+        gains[(size_t) i] = 1.0f - FastMath::minNonNegative (4.0f * env, 1.0f) * duckAmount;
     }
 
     duckEnv = env;

@@ -1,5 +1,7 @@
 #include "engine/ReverbTank.h"
 
+#include "engine/FxVectors.h"
+
 namespace
 {
 // Delay lengths in samples at 44.1 kHz; the right side adds kSpread to each.
@@ -141,6 +143,28 @@ void ReverbTank::processSteady (float* left, float* right, int numSamples) noexc
     float input[kChunk];
     float sum[2][kChunk];
 
+    // last[k] = keep x[k] + damp last[k - 1], unrolled over four samples: last[k] = sum_j weights[j][k] x[j]
+    // + carry[k] last[-1], with weights[j][k] = keep damp^(k - j) for j <= k and carry[k] = damp^(k + 1).
+    struct
+    {
+        FloatQuad weights[4];
+        FloatQuad carry;
+    } blockDamping;
+
+    {
+        float power[5] { 1.0f, damp, damp * damp, damp * damp * damp, damp * damp * damp * damp };
+
+        for (int j = 0; j < 4; ++j)
+        {
+            float w[4] {};
+            for (int k = j; k < 4; ++k)
+                w[k] = keep * power[k - j];
+            blockDamping.weights[j] = floatQuad (w[0], w[1], w[2], w[3]);
+        }
+
+        blockDamping.carry = floatQuad (power[1], power[2], power[3], power[4]);
+    }
+
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const auto length = std::min (kChunk, numSamples - start);
@@ -158,8 +182,7 @@ void ReverbTank::processSteady (float* left, float* right, int numSamples) noexc
             auto* acc = sum[side];
 
             // Four combs per pass: their damping recurrences are independent, so they overlap instead of each
-            // waiting on its own previous sample. The sum keeps the comb order, so the result matches the gliding
-            // path bit for bit.
+            // waiting on its own previous sample.
             for (int group = 0; group < kCombs; group += 4)
             {
                 auto* c = combs[side] + group;
@@ -175,7 +198,34 @@ void ReverbTank::processSteady (float* left, float* right, int numSamples) noexc
                     const auto* in = input + done;
                     auto* out = acc + done;
 
-                    for (int t = 0; t < stretch; ++t)
+                    int t = 0;
+
+                    // Four samples at a time: each comb's damping recursion is unrolled over the four, so one
+                    // vector step replaces four dependent scalar ones.
+                    for (; t + 4 <= stretch; t += 4)
+                    {
+                        const auto feed = loadQuad (in + t);
+                        auto total = loadQuad (out + t);
+
+                        for (int j = 0; j < 4; ++j)
+                        {
+                            // The broadcasts read the samples from memory: cheaper than taking a vector apart.
+                            const auto* x = d[j] + t;
+                            const auto delayed = loadQuad (x);
+                            const auto damped = blockDamping.weights[0] * floatQuad (x[0])
+                                              + blockDamping.weights[1] * floatQuad (x[1])
+                                              + blockDamping.weights[2] * floatQuad (x[2])
+                                              + blockDamping.weights[3] * floatQuad (x[3])
+                                              + blockDamping.carry * floatQuad (last[j]);
+                            storeQuad (d[j] + t, feed + damped * floatQuad (fb));
+                            last[j] = damped[3];
+                            total = total + delayed;
+                        }
+
+                        storeQuad (out + t, total);
+                    }
+
+                    for (; t < stretch; ++t)
                     {
                         auto total = out[t];
                         for (int j = 0; j < 4; ++j)

@@ -3,6 +3,8 @@
 // Shared by the state and preset tests: a private home folder per test, WAV files made on the spot, and
 // helpers that move states through the processor as a host would.
 
+#include "support/FakePlayHead.h"
+#include "support/ScopedWrapperType.h"
 #include "engine/PluginProcessor.h"
 #include "engine/SafeJson.h"
 
@@ -123,26 +125,10 @@ inline void set (TinkerbeatAudioProcessor& processor, const juce::String& id, fl
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (newValue));
 }
 
-/** A host transport that plays at 120 BPM from beat 0 and moves on with every block. */
-class PlayingHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double ppq = 0.0;
-};
-
 /** Renders a few blocks as a playing host would and reports whether every sample was finite. */
 inline bool rendersFinite (TinkerbeatAudioProcessor& processor, int numBlocks = 4)
 {
-    PlayingHead head;
+    FakePlayHead head;
     processor.setPlayHead (&head);
     processor.setRateAndBufferSizeDetails (44100.0, 512);
     processor.prepareToPlay (44100.0, 512);
@@ -172,12 +158,6 @@ inline bool rendersFinite (TinkerbeatAudioProcessor& processor, int numBlocks = 
     return true;
 }
 
-/** Chooses the wrapper type of the processors built while it lives. */
-struct ScopedWrapperType
-{
-    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type) { juce::AudioProcessor::setTypeOfNextNewPlugin (type); }
-    ~ScopedWrapperType() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
-};
 } // namespace statetest
 
 namespace statetest

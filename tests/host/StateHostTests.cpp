@@ -1,34 +1,20 @@
 // Saves and restores the plug-in's state through the built VST3 module, as a host does with a project.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "host/HostSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::File bundle() { return juce::File (TINKERBEAT_VST3_BUNDLE); }
+using HostSupport::parameterNamed;
+using HostSupport::pluginStateText;
 
 std::unique_ptr<juce::AudioPluginInstance> loadInstance()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle().getFullPathName());
-    if (found.isEmpty())
-        return {};
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
+    auto instance = HostSupport::loadInstance();
     if (instance != nullptr)
         instance->prepareToPlay (44100.0, 512);
     return instance;
-}
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
-{
-    for (auto* parameter : instance.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    return nullptr;
 }
 
 /** One block, so that parameter changes reach the plug-in's processing side as they would while a host plays. */
@@ -41,29 +27,6 @@ void processOneBlock (juce::AudioPluginInstance& instance)
     instance.processBlock (buffer, midi);
 }
 
-/** The plug-in's own state bytes inside the host's saved block: the component state, up to the framework's
-    private data, which begins with zero bytes. */
-juce::String pluginStateText (const juce::MemoryBlock& hostBlock)
-{
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
-    if (xml == nullptr)
-        return {};
-
-    const auto* component = xml->getChildByName ("IComponent");
-    if (component == nullptr)
-        return {};
-
-    juce::MemoryBlock bytes;
-    if (! bytes.fromBase64Encoding (component->getAllSubText()))
-        return {};
-
-    const auto* data = static_cast<const char*> (bytes.getData());
-    size_t length = 0;
-    while (length < bytes.getSize() && data[length] != 0)
-        ++length;
-
-    return juce::String::fromUTF8 (data, (int) length);
-}
 } // namespace
 
 TEST (StateHost, ParametersSurviveASaveAndARestoreIntoANewInstance)

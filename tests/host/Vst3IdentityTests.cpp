@@ -1,7 +1,7 @@
 // Loads the built VST3 module as a host does and checks what the host sees: the factory's class table and
 // the plug-in instance's parameters and buses.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "host/HostSupport.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 
@@ -11,7 +11,7 @@
 
 namespace
 {
-juce::File bundle() { return juce::File (TINKERBEAT_VST3_BUNDLE); }
+using HostSupport::bundle;
 
 juce::File moduleBinary()
 {
@@ -77,17 +77,6 @@ std::array<uint8_t, 16> toBytes (const Steinberg::TUID cid)
     return bytes;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadInstance()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle().getFullPathName());
-    if (found.isEmpty())
-        return {};
-
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
-}
 } // namespace
 
 TEST (Vst3Module, FactoryDescribesTheVendorAndBothClasses)
@@ -144,19 +133,17 @@ TEST (Vst3Module, FactoryDescribesTheVendorAndBothClasses)
 
 TEST (Vst3Module, HostSeesTheIdentityParametersAndBuses)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle().getFullPathName());
-    ASSERT_EQ (found.size(), 1);
+    const auto found = HostSupport::describeModule();
+    ASSERT_NE (found, nullptr);
 
-    const auto& description = *found[0];
+    const auto& description = *found;
     EXPECT_EQ (description.name, "Tinkerbeat");
     EXPECT_EQ (description.manufacturerName, "Vantrel Audio");
     EXPECT_EQ (description.version, "1.1.4");
     EXPECT_EQ (description.category, "Instrument|Synth");
     EXPECT_TRUE (description.isInstrument);
 
-    auto instance = loadInstance();
+    auto instance = HostSupport::loadInstance();
     ASSERT_NE (instance, nullptr);
 
     // 143 of our own plus the framework's bypass; no emulated MIDI CC parameters.

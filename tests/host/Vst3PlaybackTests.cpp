@@ -1,45 +1,14 @@
 // Plays the built module through JUCE's VST3 hosting, as a DAW would: transport in, audio and MIDI out.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "host/HostSupport.h"
+#include "support/FakePlayHead.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class HostPlayHead : public juce::AudioPlayHead
-{
-public:
-    double ppq = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
-
-std::unique_ptr<juce::AudioPluginInstance> loadInstance()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, TINKERBEAT_VST3_BUNDLE);
-    if (found.isEmpty())
-        return {};
-
-    juce::String error;
-    return format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
-}
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-    return nullptr;
-}
+using HostSupport::loadInstance;
+using HostSupport::parameterNamed;
 
 struct Rendered
 {
@@ -50,7 +19,7 @@ struct Rendered
 /** Renders `numBlocks` blocks of 512 samples at 120 BPM from beat 0. */
 Rendered render (juce::AudioPluginInstance& instance, int numBlocks)
 {
-    HostPlayHead playHead;
+    FakePlayHead playHead;
     instance.setPlayHead (&playHead);
     instance.prepareToPlay (44100.0, 512);
 
@@ -106,33 +75,19 @@ std::vector<int> onsets (const juce::AudioBuffer<float>& audio, int channel)
     return found;
 }
 
-/** Shortens the kick's first slot through the plug-in's own saved state, so that every hit stands alone.
-    The host's block wraps the plug-in's bytes in the component entry of its XML. */
+/** Shortens the kick's first slot through the plug-in's own saved state, so that every hit stands alone. */
 void shortenKickThroughState (juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock hostBlock;
     instance.getStateInformation (hostBlock);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
-    ASSERT_NE (xml, nullptr);
-    auto* component = xml->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (bytes.fromBase64Encoding (component->getAllSubText()));
-    auto json = juce::JSON::parse (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
-                                                           (int) strnlen (static_cast<const char*> (bytes.getData()), bytes.getSize())));
+    auto json = juce::JSON::parse (HostSupport::pluginStateText (hostBlock));
     ASSERT_TRUE (json.isObject());
 
     auto* kickSlots = json["sampleSettings"][0].getArray();
     ASSERT_NE (kickSlots, nullptr);
     kickSlots->set (0, "0.00,0.0,0.00,0.0,0.0,5.0,0.0"); // 5 % of the sample: about 70 ms
 
-    const auto text = juce::JSON::toString (json);
-    component->deleteAllTextElements();
-    component->addTextElement (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()).toBase64Encoding());
-
-    juce::MemoryBlock changed;
-    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    const auto changed = HostSupport::withPluginStateText (hostBlock, juce::JSON::toString (json));
     instance.setStateInformation (changed.getData(), (int) changed.getSize());
 }
 

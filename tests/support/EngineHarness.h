@@ -1,30 +1,10 @@
 #pragma once
 
 #include "engine/PluginProcessor.h"
+#include "support/FakePlayHead.h"
+#include "support/ScopedWrapperType.h"
 
 #include <vector>
-
-/** A host's play head that the test moves: tempo, position and play state, advanced block by block. */
-class FakePlayHead : public juce::AudioPlayHead
-{
-public:
-    double bpm = 120.0;
-    double ppq = 0.0;
-    bool playing = true;
-    bool hasPosition = true;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (! hasPosition)
-            return {};
-
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (playing);
-        return info;
-    }
-};
 
 /** One MIDI event with its position in the whole render. */
 struct RenderedMidi
@@ -145,12 +125,7 @@ public:
     }
 
 private:
-    /** Tells the framework which wrapper the next processor runs in; must come before `processor`. */
-    struct WrapperChoice
-    {
-        explicit WrapperChoice (juce::AudioProcessor::WrapperType type) { juce::AudioProcessor::setTypeOfNextNewPlugin (type); }
-        ~WrapperChoice() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
-    } wrapperChoice;
+    ScopedWrapperType wrapperChoice; // must come before `processor`
 
 public:
     TinkerbeatAudioProcessor processor;

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the host-side tests share: loading the built module as a DAW would, finding parameters by name, and
+// reaching the plug-in's own state bytes inside the host's saved block.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace HostSupport
+{
+inline juce::File bundle() { return juce::File (TINKERBEAT_VST3_BUNDLE); }
+
+/** The one plug-in description the module offers, or none when the bundle cannot be read. */
+inline std::unique_ptr<juce::PluginDescription> describeModule()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle().getFullPathName());
+    return found.size() == 1 ? std::make_unique<juce::PluginDescription> (*found[0]) : nullptr;
+}
+
+/** A new instance of the plug-in at 44.1 kHz with 512-sample blocks, not yet prepared. */
+inline std::unique_ptr<juce::AudioPluginInstance> loadInstance()
+{
+    const auto description = describeModule();
+    if (description == nullptr)
+        return {};
+
+    juce::VST3PluginFormat format;
+    juce::String error;
+    return format.createInstanceFromDescription (*description, 44100.0, 512, error);
+}
+
+inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+/** The component entry of the host's saved block: the plug-in's bytes, base64-encoded inside the host's XML. */
+inline juce::XmlElement* componentEntry (juce::XmlElement& hostXml) { return hostXml.getChildByName ("IComponent"); }
+
+/** The plug-in's own state text inside the host's saved block, up to the framework's private data, which
+    begins with zero bytes. */
+inline juce::String pluginStateText (const juce::MemoryBlock& hostBlock)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+    auto* component = xml != nullptr ? componentEntry (*xml) : nullptr;
+    if (component == nullptr)
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (! bytes.fromBase64Encoding (component->getAllSubText()))
+        return {};
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+    size_t length = 0;
+    while (length < bytes.getSize() && data[length] != 0)
+        ++length;
+
+    return juce::String::fromUTF8 (data, (int) length);
+}
+
+/** A host block like `hostBlock` whose plug-in state is replaced by `text`. */
+inline juce::MemoryBlock withPluginStateText (const juce::MemoryBlock& hostBlock, const juce::String& text)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+    juce::MemoryBlock changed;
+    if (xml == nullptr || componentEntry (*xml) == nullptr)
+        return changed;
+
+    auto* component = componentEntry (*xml);
+    component->deleteAllTextElements();
+    component->addTextElement (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()).toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    return changed;
+}
+} // namespace HostSupport

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** A host's play head that a test or the benchmark moves: tempo, position and play state. */
+class FakePlayHead : public juce::AudioPlayHead
+{
+public:
+    double bpm = 120.0;
+    double ppq = 0.0;
+    bool playing = true;
+    bool hasPosition = true;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (playing);
+        return info;
+    }
+};
