@@ -5,6 +5,7 @@
 
 #include "engine/FxSection.h"
 #include "engine/PluginProcessor.h"
+#include "support/BareProcessor.h"
 
 #include <juce_events/juce_events.h>
 
@@ -23,28 +24,7 @@ constexpr int kBlock = 512;
 constexpr double kBpm = 120.0;
 constexpr int kLanes = DrumLanes::kNumLanes;
 
-/** Carries the plug-in's parameter tree; nothing else. */
-class TreeHost final : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "FxBench"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using TreeHost = BareProcessor; // carries the plug-in's parameter tree, nothing else
 
 /** CPU time of this thread in seconds: unlike wall time it does not count the moments another process had the
     core, so figures stay comparable on a busy machine. */

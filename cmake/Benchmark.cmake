@@ -1,11 +1,16 @@
-# The offline render benchmark: prints real-time factors, never run as a test.
+# Benchmarks: programs that print real-time factors, never run as tests. TinkerbeatBench times the whole
+# engine; FxBench times the effects section alone, setup by setup.
 
-add_executable(TinkerbeatBench bench/EngineBench.cpp)
+foreach(bench TinkerbeatBench FxBench)
+    add_executable(${bench})
+    # Like the tests, they take the shared code's include paths and definitions, not its sources.
+    target_include_directories(${bench} PRIVATE
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+        $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${bench} PRIVATE $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>)
+    target_link_libraries(${bench} PRIVATE Tinkerbeat TinkerbeatBinaryData)
+    set_target_properties(${bench} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+endforeach()
 
-# Like the tests, it takes the shared code's include paths and definitions, not its sources.
-target_include_directories(TinkerbeatBench PRIVATE
-    "${CMAKE_CURRENT_SOURCE_DIR}/tests"
-    $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>)
-target_compile_definitions(TinkerbeatBench PRIVATE $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>)
-target_link_libraries(TinkerbeatBench PRIVATE Tinkerbeat TinkerbeatBinaryData)
-set_target_properties(TinkerbeatBench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+target_sources(TinkerbeatBench PRIVATE bench/EngineBench.cpp)
+target_sources(FxBench PRIVATE bench/FxBench.cpp)

@@ -153,8 +153,9 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     fxSection.addMasterToSends (mainBus, mainChannels, numSamples);
     fxSection.processReturns (mainBus, mainChannels, numSamples, transport.bpm, soundOn, laneSum);
 
-    applyEq (masterEqFilters.data(), valueOf (globalParams.masterEqLow), valueOf (globalParams.masterEqMid),
-             valueOf (globalParams.masterEqHigh), mainBus, mainChannels, numSamples);
+    masterEq.setGains ((double) (float) sampleRate, valueOf (globalParams.masterEqLow), valueOf (globalParams.masterEqMid),
+                       valueOf (globalParams.masterEqHigh));
+    masterEq.process (mainBus.getWritePointer (0), mainChannels > 1 ? mainBus.getWritePointer (1) : nullptr, numSamples);
 
     fxSection.applyMasterDrive (mainBus, mainChannels, numSamples);
     fxSection.applyComp (mainBus, mainChannels, numSamples);
@@ -213,7 +214,6 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
 {
     const auto& params = laneParams[(size_t) lane];
     const auto target = soundOn && laneAudible[lane] ? 1.0f : 0.0f;
-    auto* filters = laneEqFilters.data() + lane * 6;
 
     auto& tail = drumProcessor.retriggerTails[lane];
     const auto voiceSlot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, drumProcessor.voiceSlots[lane]);
@@ -246,7 +246,9 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
     if (tail.active)
         renderTailInto (voiceScratch, numSamples, tail, drumProcessor.slots[lane][tailSlot], sampleRate, gainL, gainR, tailRel);
 
-    applyEq (filters, valueOf (params.eqLow), valueOf (params.eqMid), valueOf (params.eqHigh), voiceScratch, 2, numSamples);
+    auto& eq = laneEq[(size_t) lane];
+    eq.setGains ((double) (float) sampleRate, valueOf (params.eqLow), valueOf (params.eqMid), valueOf (params.eqHigh));
+    eq.process (voiceScratch.getWritePointer (0), voiceScratch.getWritePointer (1), numSamples);
     fxSection.applyDrive (voiceScratch, lane, numSamples);
 
     laneGainState[lane] = StripMath::rampStereo (voiceScratch, numSamples, laneGainState[lane], target, rampStep());
@@ -257,40 +259,4 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
 
     fxSection.addToSends (voiceScratch, lane, stripGain, numSamples);
     StripMath::raiseMeter (laneLevels[lane], stripGain * StripMath::blockLevel (voiceScratch, 2, numSamples));
-}
-
-void TinkerbeatAudioProcessor::applyEq (Filter* filters, float lowDb, float midDb, float highDb,
-                                        juce::AudioBuffer<float>& audio, int numChannels, int numSamples)
-{
-    using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
-    constexpr float q = 0.707f;
-    const auto rate = (double) (float) sampleRate;
-    const float gains[3] = { lowDb, midDb, highDb };
-
-    for (int band = 0; band < 3; ++band)
-    {
-        auto* pair = filters + band * 2;
-        const auto db = std::isfinite (gains[band]) ? gains[band] : 0.0f;
-
-        // A flat band is an exact identity: skip it, and let it start from rest when it is turned again.
-        if (db == 0.0f)
-        {
-            pair[0].reset();
-            pair[1].reset();
-            continue;
-        }
-
-        // Left and right filters of a band share one coefficient object, rewritten in place every block.
-        const auto gain = juce::Decibels::decibelsToGain (db, -1000.0f);
-        *pair[0].coefficients = band == 0 ? Coefficients::makeLowShelf (rate, 100.0f, q, gain)
-                              : band == 1 ? Coefficients::makePeakFilter (rate, 1000.0f, q, gain)
-                                          : Coefficients::makeHighShelf (rate, 8000.0f, q, gain);
-
-        for (int channel = 0; channel < std::min (numChannels, 2); ++channel)
-        {
-            auto* samples = audio.getWritePointer (channel);
-            juce::dsp::AudioBlock<float> block (&samples, 1, (size_t) numSamples);
-            pair[channel].process (juce::dsp::ProcessContextReplacing<float> (block));
-        }
-    }
 }

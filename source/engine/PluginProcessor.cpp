@@ -7,18 +7,6 @@ juce::String laneParamId (int lane, const char* suffix)
     return juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + suffix;
 }
 
-/** Gives every filter pair of a three-band EQ one second-order coefficient object per band, so that the
-    audio thread only ever rewrites coefficients in place and no filter changes order while playing. */
-template <size_t NumFilters>
-void makeSharedBandCoefficients (std::array<juce::dsp::IIR::Filter<float>, NumFilters>& filters)
-{
-    for (size_t pair = 0; pair < NumFilters; pair += 2)
-    {
-        juce::dsp::IIR::Coefficients<float>::Ptr band = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-        filters[pair].coefficients = band;
-        filters[pair + 1].coefficients = band;
-    }
-}
 } // namespace
 
 TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
@@ -28,9 +16,6 @@ TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
       drumProcessor (parameters)
 {
-    makeSharedBandCoefficients (laneEqFilters);
-    makeSharedBandCoefficients (masterEqFilters);
-
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
         auto& lp = laneParams[(size_t) lane];
@@ -89,10 +74,9 @@ void TinkerbeatAudioProcessor::prepareToPlay (double newSampleRate, int maximumE
 
     drumProcessor.reset (false);
 
-    for (auto& filter : laneEqFilters)
-        filter.reset();
-    for (auto& filter : masterEqFilters)
-        filter.reset();
+    for (auto& eq : laneEq)
+        eq.reset();
+    masterEq.reset();
 
     voiceScratch.setSize (2, preparedBlockSize);
     padScratch.setSize (2, preparedBlockSize);

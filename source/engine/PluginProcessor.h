@@ -5,6 +5,7 @@
 #include "engine/FxSection.h"
 #include "engine/PresetManager.h"
 #include "engine/RelaxedAtomic.h"
+#include "engine/ThreeBandEq.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -168,8 +169,6 @@ private:
         bool playing = false;
     };
 
-    using Filter = juce::dsp::IIR::Filter<float>;
-
     // The audio loop, stage by stage (AudioCallback.cpp).
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiOut, int midiOffset, const Transport& transport);
     Transport readTransport();
@@ -177,8 +176,6 @@ private:
     void updateAudibility();
     bool anyLaneBusy() const;
     void renderLaneStrip (int lane, int numSamples, bool soundOn);
-    void applyEq (Filter* filtersLeftRight, float lowDb, float midDb, float highDb, juce::AudioBuffer<float>& audio,
-                  int numChannels, int numSamples);
 
     /** One step of the 5 ms gain ramps of mute, solo, audio out and routing. */
     float rampStep() const noexcept { return 1.0f / (0.005f * (float) sampleRate); }
@@ -197,9 +194,8 @@ private:
 
     double sampleRate = 44100.0;
 
-    // Six filters per lane: low shelf L/R, peak L/R, high shelf L/R. Each band's pair shares its coefficients.
-    std::array<Filter, kNumLanes * 6> laneEqFilters;
-    std::array<Filter, 6> masterEqFilters;
+    std::array<ThreeBandEq, kNumLanes> laneEq; // each lane's low shelf, peak and high shelf, left and right
+    ThreeBandEq masterEq;
 
     juce::AudioBuffer<float> voiceScratch; // one lane's voice and tail through EQ, drive and the ramp
     juce::AudioBuffer<float> padScratch;   // one lane's pad voice and pad tail

@@ -2,6 +2,7 @@
 
 #include "engine/DrumProcessor.h"
 #include "engine/PluginProcessor.h"
+#include "support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,11 @@
 
 /** A DrumProcessor on the plug-in's real parameter layout, without the rest of the processor, so that a test
     drives the clock and the sample store directly. */
-class SequencerHost : public juce::AudioProcessor
+class SequencerHost : public BareProcessor
 {
 public:
     SequencerHost()
-        : AudioProcessor (BusesProperties()),
-          tree (*this, nullptr, "PARAMETERS", TinkerbeatAudioProcessor::createParameterLayout()),
+        : tree (*this, nullptr, "PARAMETERS", TinkerbeatAudioProcessor::createParameterLayout()),
           drum (tree)
     {
     }
@@ -43,23 +43,6 @@ public:
     juce::AudioProcessorValueTreeState tree;
     DrumProcessor drum;
 
-    const juce::String getName() const override { return "SequencerHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** Block start positions of a steady transport. */

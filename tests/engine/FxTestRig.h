@@ -2,6 +2,7 @@
 
 #include "engine/FxSection.h"
 #include "engine/PluginProcessor.h"
+#include "support/BareProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,27 +11,7 @@
 #include <vector>
 
 /** A bare processor that only carries the plug-in's parameter tree, so the effects section can be driven alone. */
-class FxTreeHost final : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "FxTreeHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using FxTreeHost = BareProcessor;
 
 /** Two channels of rendered audio. */
 struct FxRender

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cmath>
+
+/** The three-band EQ of a lane strip and of the master: a low shelf at 100 Hz, a peak at 1 kHz and a high shelf
+    at 8 kHz, Q 0.707 each, designed by the framework and run as transposed direct form II biquads.
+
+    Both channels and all three bands run in one pass over the block, so the six filter recurrences overlap
+    instead of each waiting on its own previous sample. A band at 0 dB is an exact identity: it is skipped and
+    rests, so that it starts from silence when it is turned again. */
+class ThreeBandEq
+{
+public:
+    static constexpr int kNumBands = 3;
+
+    /** Sets the band gains in dB for the next block; non-finite values count as 0 dB. */
+    void setGains (double sampleRate, float lowDb, float midDb, float highDb) noexcept
+    {
+        using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+        constexpr float q = 0.707f;
+        const float gains[kNumBands] = { lowDb, midDb, highDb };
+
+        for (int band = 0; band < kNumBands; ++band)
+        {
+            const auto db = std::isfinite (gains[band]) ? gains[band] : 0.0f;
+            auto& b = bands[(size_t) band];
+
+            if (db == 0.0f)
+            {
+                b = {};
+                continue;
+            }
+
+            const auto gain = juce::Decibels::decibelsToGain (db, -1000.0f);
+            const auto raw = band == 0 ? Design::makeLowShelf (sampleRate, 100.0f, q, gain)
+                           : band == 1 ? Design::makePeakFilter (sampleRate, 1000.0f, q, gain)
+                                       : Design::makeHighShelf (sampleRate, 8000.0f, q, gain);
+
+            // Stored normalised by a0, as the framework's own filters keep them.
+            const auto a0 = 1.0f / raw[3];
+            b.active = true;
+            b.b0 = raw[0] * a0;
+            b.b1 = raw[1] * a0;
+            b.b2 = raw[2] * a0;
+            b.a1 = raw[4] * a0;
+            b.a2 = raw[5] * a0;
+        }
+    }
+
+    /** Filters a block in place; `right` is null for a mono bus. */
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        if (! (bands[0].active || bands[1].active || bands[2].active))
+            return;
+
+        float* channels[2] = { left, right };
+        if (right != nullptr)
+            run<2> (channels, numSamples);
+        else
+            run<1> (channels, numSamples);
+    }
+
+    /** Silences every band's memory. */
+    void reset() noexcept
+    {
+        for (auto& b : bands)
+            b.s1[0] = b.s1[1] = b.s2[0] = b.s2[1] = 0.0f;
+    }
+
+private:
+    struct Band
+    {
+        bool active = false;
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f; // an inactive band is an identity
+        float s1[2] {}, s2[2] {};
+    };
+
+    /** All bands of all channels in one loop. Coefficients and memory live in locals for the whole block: the
+        output writes could otherwise alias them and force a reload on every sample. */
+    template <int NumChannels>
+    void run (float* const* channels, int numSamples) noexcept
+    {
+        float b0[kNumBands], b1[kNumBands], b2[kNumBands], a1[kNumBands], a2[kNumBands];
+        float s1[kNumBands][NumChannels], s2[kNumBands][NumChannels];
+
+        for (int b = 0; b < kNumBands; ++b)
+        {
+            const auto& f = bands[(size_t) b];
+            b0[b] = f.b0; b1[b] = f.b1; b2[b] = f.b2; a1[b] = f.a1; a2[b] = f.a2;
+            for (int c = 0; c < NumChannels; ++c)
+            {
+                s1[b][c] = f.s1[c];
+                s2[b][c] = f.s2[c];
+            }
+        }
+
+        float* out[NumChannels];
+        for (int c = 0; c < NumChannels; ++c)
+            out[c] = channels[c];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (int c = 0; c < NumChannels; ++c)
+            {
+                auto x = out[c][i];
+                for (int b = 0; b < kNumBands; ++b)
+                {
+                    const auto y = b0[b] * x + s1[b][c];
+                    s1[b][c] = b1[b] * x - a1[b] * y + s2[b][c];
+                    s2[b][c] = b2[b] * x - a2[b] * y;
+                    x = y;
+                }
+                out[c][i] = x;
+            }
+        }
+
+        for (int b = 0; b < kNumBands; ++b)
+            for (int c = 0; c < NumChannels; ++c)
+            {
+                bands[(size_t) b].s1[c] = s1[b][c];
+                bands[(size_t) b].s2[c] = s2[b][c];
+            }
+    }
+
+    std::array<Band, kNumBands> bands {};
+};
