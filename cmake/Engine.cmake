@@ -27,3 +27,11 @@ target_link_libraries(Tinkerbeat
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
+
+# Our sources all include the processor's JUCE headers: parse them once. The framework's own module sources set
+# configuration macros before their includes, so they must not see a precompiled header.
+target_precompile_headers(Tinkerbeat PRIVATE
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_dsp/juce_dsp.h>)
+file(GLOB_RECURSE TINKERBEAT_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*.cpp" "${JUCE_MODULES_DIR}/*.c")
+set_source_files_properties(${TINKERBEAT_JUCE_MODULE_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

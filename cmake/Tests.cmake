@@ -29,6 +29,11 @@ target_compile_definitions(TinkerbeatTests PRIVATE
     TINKERBEAT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 target_link_libraries(TinkerbeatTests PRIVATE Tinkerbeat TinkerbeatBinaryData GTest::gtest)
 
+# Every test file includes the processor and GoogleTest; parsing them once keeps the build fast on small machines.
+target_precompile_headers(TinkerbeatTests PRIVATE
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/PluginProcessor.h"
+    <gtest/gtest.h>)
+
 gtest_discover_tests(TinkerbeatTests
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}" TIMEOUT 300)

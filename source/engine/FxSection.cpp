@@ -1,4 +1,5 @@
 #include "engine/FxSection.h"
+#include "engine/StripMath.h"
 
 #include "engine/FastMath.h"
 #include "engine/FxSignal.h"
@@ -202,7 +203,7 @@ void FxSection::applyMasterDrive (juce::AudioBuffer<float>& main, int numChannel
 
     // The meter shows every drive of the block together, weighted by amount and mix.
     if (numSamples > 0)
-        publishLevel (driveLevel, (float) std::sqrt (drives.getEnergy() / (2.0 * numSamples)));
+        StripMath::raiseMeter (driveLevel, (float) std::sqrt (drives.getEnergy() / (2.0 * numSamples)));
 }
 
 //==============================================================================
@@ -373,12 +374,19 @@ void FxSection::sumReturns (juce::AudioBuffer<float>& main, int numChannels, int
         const auto delayGain = delayMuteGain.getTargetValue() * delayLevel * common;
         const auto verbGain = common * reverbMuteGain.getTargetValue() * verbLevel;
 
-        for (int i = 0; i < numSamples; ++i)
-            outL[i] += delayL[i] * delayGain + verbL[i] * verbGain;
-
         if (outR != nullptr)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                outL[i] += delayL[i] * delayGain + verbL[i] * verbGain;
             for (int i = 0; i < numSamples; ++i)
                 outR[i] += delayR[i] * delayGain + verbR[i] * verbGain;
+        }
+        else
+        {
+            // A mono main bus takes both sides of the returns, not just the left.
+            for (int i = 0; i < numSamples; ++i)
+                outL[i] += 0.5f * ((delayL[i] + delayR[i]) * delayGain + (verbL[i] + verbR[i]) * verbGain);
+        }
 
         const auto delayPower = (double) delayGain * delayGain, verbPower = (double) verbGain * verbGain;
         delaySumL = FxSignal::sumOfSquares (delayL, numSamples) * delayPower;
@@ -398,9 +406,15 @@ void FxSection::sumReturns (juce::AudioBuffer<float>& main, int numChannels, int
             const auto dl = delayL[i] * delayGain, dr = delayR[i] * delayGain;
             const auto vl = verbL[i] * verbGain, vr = verbR[i] * verbGain;
 
-            outL[i] += dl + vl;
             if (outR != nullptr)
+            {
+                outL[i] += dl + vl;
                 outR[i] += dr + vr;
+            }
+            else
+            {
+                outL[i] += 0.5f * (dl + dr + vl + vr);
+            }
 
             delaySumL += (double) (dl * dl);
             delaySumR += (double) (dr * dr);
@@ -409,8 +423,8 @@ void FxSection::sumReturns (juce::AudioBuffer<float>& main, int numChannels, int
         }
     }
 
-    publishLevel (delayReturnLevel, (float) std::sqrt (juce::jmax (delaySumL, delaySumR) / numSamples));
-    publishLevel (reverbReturnLevel, (float) std::sqrt (juce::jmax (verbSumL, verbSumR) / numSamples));
+    StripMath::raiseMeter (delayReturnLevel, (float) std::sqrt (juce::jmax (delaySumL, delaySumR) / numSamples));
+    StripMath::raiseMeter (reverbReturnLevel, (float) std::sqrt (juce::jmax (verbSumL, verbSumR) / numSamples));
 }
 
 void FxSection::updateTail (int numSamples, float delaySamples, float peak) noexcept
@@ -434,7 +448,7 @@ void FxSection::applyComp (juce::AudioBuffer<float>& main, int numChannels, int 
     const auto meter = compressor.process (main, numChannels, numSamples, s,
                                            compBypassed.load (std::memory_order_relaxed));
     if (meter >= 0.0f)
-        publishLevel (compGainReduction, meter);
+        StripMath::raiseMeter (compGainReduction, meter);
 }
 
 //==============================================================================
@@ -459,15 +473,4 @@ void FxSection::flushState() noexcept
     delayBus.clear();
     verbBus.clear();
     tailSamples = 0;
-}
-
-void FxSection::publishLevel (std::atomic<float>& meter, float value) noexcept
-{
-    if (! std::isfinite (value))
-        return;
-
-    auto seen = meter.load (std::memory_order_relaxed);
-    while (value > seen && ! meter.compare_exchange_weak (seen, value, std::memory_order_relaxed))
-    {
-    }
 }

@@ -78,9 +78,6 @@ public:
     /** Clears the delay, the reverb and the send buses and zeroes the tail. Audio thread (or while stopped). */
     void flushState() noexcept;
 
-    /** Raises a meter to value when value is larger; never lowers it. Readers take it by exchanging with 0. */
-    static void publishLevel (std::atomic<float>& meter, float value) noexcept;
-
     /** Samples per block the buses cover (0 before prepare). A longer block is drive-processed whole, but its
         sends and returns cover only this many samples: split such blocks to keep the effects on all of it. */
     int getBlockCapacity() const noexcept { return blockCapacity; }
@@ -94,7 +91,7 @@ public:
     std::atomic<bool> driveMuted { false };
     std::atomic<bool> compBypassed { false };
 
-    // Meters: raised here with publishLevel, taken by the effects page with an exchange against 0.
+    // Meters: raised with StripMath::raiseMeter, taken by the effects page with an exchange against 0.
     std::atomic<float> delayReturnLevel { 0.0f };   // delay return RMS
     std::atomic<float> reverbReturnLevel { 0.0f };  // reverb return RMS
     std::atomic<float> driveLevel { 0.0f };         // combined wet energy of every drive in the block

@@ -89,9 +89,13 @@ inline float blockLevel (const juce::AudioBuffer<float>& audio, int numChannels,
     return (float) std::sqrt (loudest / numSamples);
 }
 
-/** Raises a meter to `level` when higher; the reader takes it by exchanging it with 0. */
+/** Raises a meter to `level` when higher; the reader takes it by exchanging it with 0. A level that is not a
+    finite number is ignored, so no meter ever shows one. */
 inline void raiseMeter (std::atomic<float>& meter, float level) noexcept
 {
+    if (! std::isfinite (level))
+        return;
+
     auto stored = meter.load (std::memory_order_relaxed);
     while (level > stored && ! meter.compare_exchange_weak (stored, level, std::memory_order_relaxed))
     {

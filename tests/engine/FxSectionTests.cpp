@@ -1,5 +1,7 @@
 #include "FxTestRig.h"
 
+#include "engine/StripMath.h"
+
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +152,7 @@ TEST (FxSection, MetersOnlyRiseUntilReadByExchange)
 
     for (const auto& [value, expected] : steps)
     {
-        FxSection::publishLevel (meter, value);
+        StripMath::raiseMeter (meter, value);
         EXPECT_EQ (meter.load(), expected) << value;
     }
 
@@ -297,4 +299,26 @@ TEST (FxSection, AudioPathAllocatesNothingInAnyMode)
     runBlock (maxBlock, 120.0);
     runBlock (0, 120.0);
     EXPECT_EQ (allocations.count(), 0u) << "long and empty blocks";
+}
+
+TEST (FxSection, MonoMainBusTakesBothSidesOfTheReturns)
+{
+    // A source on the right side only: a mono main bus must still hear its echo and its reverb.
+    for (const auto* send : { "drumkickdelaysend", "drumkickverbsend" })
+    {
+        FxRig rig;
+        rig.mainChannels = 1;
+        rig.set ("drumkickdelaysend", 0.0f);
+        rig.set ("drumkickverbsend", 0.0f);
+        rig.set (send, 1.0f);
+        rig.set ("drumdelaytime", 0.0f); // "1/16": the first echo after 5512 samples
+
+        const auto out = rig.render (20000, [] (juce::AudioBuffer<float>& lane, int start, int)
+        {
+            if (start == 0)
+                lane.setSample (1, 0, 1.0f);
+        });
+
+        EXPECT_GT (out.peak (0, 20000), 0.01f) << send;
+    }
 }

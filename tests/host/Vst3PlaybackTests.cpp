@@ -155,3 +155,48 @@ TEST (Vst3Playback, LaneRoutedToAnEnabledOutputAndSentAsMidi)
 
     EXPECT_EQ (noteOns, expected);
 }
+
+TEST (Vst3Playback, EveryEffectIsHeardThroughTheModule)
+{
+    // Each row switches one effect on for the kick; its output must then differ from the dry kick, and the
+    // delay and reverb must still sound after the short kick has ended.
+    const struct { const char* what; std::vector<std::pair<const char*, float>> settings; bool ringsOn; } effects[] = {
+        { "delay", { { "Kick Delay Send", 1.0f } }, true },
+        { "reverb", { { "Kick Reverb Send", 1.0f } }, true },
+        { "drive", { { "Kick Drive", 1.0f } }, false },
+        { "compressor", { { "Master Comp", 1.0f } }, false },
+        { "master drive", { { "Master Drive", 1.0f } }, false },
+    };
+
+    auto dry = loadInstance();
+    ASSERT_NE (dry, nullptr);
+    shortenKickThroughState (*dry);
+    const auto reference = render (*dry, 40);
+
+    for (const auto& effect : effects)
+    {
+        auto instance = loadInstance();
+        ASSERT_NE (instance, nullptr);
+        shortenKickThroughState (*instance);
+        for (const auto& [name, value] : effect.settings)
+        {
+            auto* parameter = parameterNamed (*instance, name);
+            ASSERT_NE (parameter, nullptr) << name;
+            parameter->setValueNotifyingHost (value);
+        }
+
+        const auto result = render (*instance, 40);
+
+        float difference = 0.0f;
+        for (int i = 0; i < result.audio.getNumSamples(); ++i)
+            difference = std::max (difference, std::abs (result.audio.getSample (0, i) - reference.audio.getSample (0, i)));
+        EXPECT_GT (difference, 0.01f) << effect.what;
+
+        // The kick lasts about 70 ms; from 200 ms on only an effect tail can sound before the next hit.
+        const auto tail = result.audio.getMagnitude (0, 8820, 10000);
+        if (effect.ringsOn)
+            EXPECT_GT (tail, 1.0e-3f) << effect.what;
+        else
+            EXPECT_LT (tail, 1.0e-4f) << effect.what;
+    }
+}
