@@ -1,3 +1,4 @@
+#include "support/ScratchFolder.h"
 #include "engine/DrumProcessorFixture.h"
 
 #include <BinaryData.h>
@@ -11,24 +12,6 @@
 
 namespace
 {
-/** A scratch folder for files made at test time, removed afterwards. */
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tinkerbeat-samples", "", false))
-    {
-        folder.createDirectory();
-    }
-
-    ~ScratchFolder() { folder.deleteRecursively(); }
-
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-    const juce::File folder;
-};
-
 /** Writes a canonical PCM WAV whose header claims `claimedFrames` but which holds only `storedFrames`. */
 void writeWav (const juce::File& file, int channels, int bits, int sampleRate, std::int64_t claimedFrames,
                std::int64_t storedFrames, std::uint8_t fill = 0)
@@ -109,7 +92,7 @@ protected:
 
     SequencerHost host;
     DrumProcessor& drum = host.drum;
-    ScratchFolder scratch;
+    ScratchFolder scratch { "samples" };
 };
 
 struct BuiltIn

@@ -4,6 +4,7 @@
 // helpers that move states through the processor as a host would.
 
 #include "support/FakePlayHead.h"
+#include "support/ScratchFolder.h"
 #include "support/ScopedWrapperType.h"
 #include "engine/PluginProcessor.h"
 #include "engine/SafeJson.h"
@@ -17,47 +18,27 @@ namespace statetest
 {
 /** Points HOME at a new empty folder for the lifetime of the object, so that the user presets file and the
     "Samples" folder of this test are its own even when tests run in parallel processes. */
-class ScopedFreshHome
+class ScopedFreshHome : public ScratchFolder
 {
 public:
-    ScopedFreshHome()
+    ScopedFreshHome() : ScratchFolder ("home")
     {
         if (const char* home = std::getenv ("HOME"))
             previousHome = home;
 
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const juce::String testName = info != nullptr ? juce::String (info->test_suite_name()) + "-" + info->name() : "state";
-
         // Under the temporary folder, so that even a run outside CTest never touches a real home folder.
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("tinkerbeat-home-" + juce::File::createLegalFileName (testName) + "-"
-                                                   + juce::String (juce::Random::getSystemRandom().nextInt64() & 0xffffff),
-                                               "", false);
-        if (! folder.createDirectory())
-            ADD_FAILURE() << "cannot create " << folder.getFullPathName();
-
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
     ~ScopedFreshHome()
     {
-        makeWritable (folder);
-        folder.deleteRecursively();
-
         if (previousHome.isNotEmpty())
             ::setenv ("HOME", previousHome.toRawUTF8(), 1);
         else
             ::unsetenv ("HOME");
     }
 
-    juce::File folder;
-
 private:
-    static void makeWritable (const juce::File& root)
-    {
-        root.setReadOnly (false, true);
-    }
-
     juce::String previousHome;
 };
 
