@@ -74,6 +74,16 @@ public:
         return gain;
     }
 
+    /** True when the voice steps through the sample one whole sample at a time from `position`: it can then
+        read the samples themselves, which is what the interpolation gives there. */
+    bool readsWholeSamples (double position) const noexcept
+    {
+        return ratio == 1.0 && position >= 0.0 && position == std::floor (position);
+    }
+
+    const float* leftSamples() const noexcept { return left; }
+    const float* rightSamples() const noexcept { return right; }
+
     /** The frame at a read position. An unpitched voice sits on whole samples, where the interpolation
         gives the sample itself, so it reads them directly; a mono sample is interpolated once for both sides. */
     void readFrame (double position, float& l, float& r) const noexcept

@@ -24,18 +24,48 @@ bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, in
 {
     auto* left = out.getWritePointer (0);
     auto* right = out.getWritePointer (1);
-    const auto ratio = playback.getRatio();
     const auto timeStep = 1.0 / sampleRate;
-    const auto end = (double) playback.getNumSamples();
+    const auto end = playback.getNumSamples();
+
+    if (playback.readsWholeSamples (position))
+    {
+        // An unpitched voice: whole samples, an integer index, no interpolation.
+        const auto* sourceL = playback.leftSamples();
+        const auto* sourceR = playback.rightSamples();
+        auto index = (int) position;
+        auto t = elapsed;
+        bool playing = true;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto envelope = index < end ? playback.envelopeAt (t) : -1.0f;
+            if (envelope < 0.0f)
+            {
+                playing = false; // the sample at which the voice ends stays at 0
+                break;
+            }
+
+            left[i] = sourceL[index] * gainL * envelope;
+            right[i] = sourceR[index] * gainR * envelope;
+            ++index;
+            t += timeStep;
+        }
+
+        position = (double) index;
+        elapsed = t;
+        return playing && index < end;
+    }
+
+    const auto ratio = playback.getRatio();
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (position >= end)
+        if (position >= (double) end)
             return false;
 
         const auto envelope = playback.envelopeAt (elapsed);
         if (envelope < 0.0f)
-            return false; // the sample at which the envelope ends stays at 0
+            return false;
 
         float l, r;
         playback.readFrame (position, l, r);
@@ -46,7 +76,7 @@ bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, in
         elapsed += timeStep;
     }
 
-    return position < end;
+    return position < (double) end;
 }
 } // namespace
 
