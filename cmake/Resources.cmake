@@ -23,3 +23,7 @@ juce_add_binary_data(TinkerbeatBinaryData
     SOURCES ${TINKERBEAT_RESOURCES})
 
 set_target_properties(TinkerbeatBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
+# The framework's rule regenerates the resource table only when its list of inputs is rewritten, which happens at
+# configure time; re-configure whenever an embedded file changes so that the table never goes stale.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TINKERBEAT_RESOURCES})

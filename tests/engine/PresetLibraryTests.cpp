@@ -105,7 +105,15 @@ TEST (PresetLibrary, EveryFactoryPresetAppliesWithBuiltInSamplesAndPlays)
         ASSERT_TRUE (manager.applyByIndex (i));
         EXPECT_EQ (processor.stateGeneration.load(), generation + 1);
         EXPECT_TRUE (processor.missingSamples.isEmpty());
-        EXPECT_TRUE (rendersFinite (processor, 2));
+
+        // Sixteen bars at 120 BPM, through the arranger chain: every preset but "Empty" is heard, and none of
+        // them drives the output past full scale.
+        const auto peak = renderedPeak (processor, 87 * 16);
+        if (manager.allPresets[(size_t) i].name == "Empty")
+            EXPECT_EQ (peak, 0.0f);
+        else
+            EXPECT_GT (peak, 0.1f);
+        EXPECT_LT (peak, 0.95f);
     }
 
     // The scripted tools look these up by name.

@@ -106,8 +106,9 @@ inline void set (TinkerbeatAudioProcessor& processor, const juce::String& id, fl
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (newValue));
 }
 
-/** Renders a few blocks as a playing host would and reports whether every sample was finite. */
-inline bool rendersFinite (TinkerbeatAudioProcessor& processor, int numBlocks = 4)
+/** Renders blocks as a playing host would from beat 0 and returns the output's peak, or -1 when any sample
+    was not a finite number. */
+inline float renderedPeak (TinkerbeatAudioProcessor& processor, int numBlocks)
 {
     FakePlayHead head;
     processor.setPlayHead (&head);
@@ -124,6 +125,7 @@ inline bool rendersFinite (TinkerbeatAudioProcessor& processor, int numBlocks = 
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
+    float peak = 0.0f;
     for (int block = 0; block < numBlocks; ++block)
     {
         buffer.clear();
@@ -134,9 +136,16 @@ inline bool rendersFinite (TinkerbeatAudioProcessor& processor, int numBlocks = 
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 if (! std::isfinite (buffer.getSample (channel, i)))
-                    return false;
+                    return -1.0f;
+        peak = std::max (peak, buffer.getMagnitude (0, buffer.getNumSamples()));
     }
-    return true;
+    return peak;
+}
+
+/** Renders a few blocks as a playing host would and reports whether every sample was finite. */
+inline bool rendersFinite (TinkerbeatAudioProcessor& processor, int numBlocks = 4)
+{
+    return renderedPeak (processor, numBlocks) >= 0.0f;
 }
 
 } // namespace statetest
