@@ -9,6 +9,9 @@ juce::String laneParamId (int lane, const char* suffix)
 
 } // namespace
 
+// The effects section is built before the parameter tree and only keeps a reference to it, which it reads once
+// the tree exists; taking that reference early is what the compiler warns about.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wuninitialized")
 TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
     : AudioProcessor (createOutputBuses()),
       fxSection (parameters),
@@ -49,6 +52,7 @@ TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
     // or it would swallow the first downbeat.
     lastSeenGeneration = stateGeneration.load();
 }
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 TinkerbeatAudioProcessor::~TinkerbeatAudioProcessor()
 {

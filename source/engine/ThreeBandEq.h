@@ -14,7 +14,7 @@
 class ThreeBandEq
 {
 public:
-    static constexpr int kNumBands = 3;
+    static constexpr size_t kNumBands = 3;
 
     /** Sets the band gains in dB for the next block; non-finite values count as 0 dB. */
     void setGains (double sampleRate, float lowDb, float midDb, float highDb) noexcept
@@ -23,10 +23,10 @@ public:
         constexpr float q = 0.707f;
         const float gains[kNumBands] = { lowDb, midDb, highDb };
 
-        for (int band = 0; band < kNumBands; ++band)
+        for (size_t band = 0; band < kNumBands; ++band)
         {
             const auto db = std::isfinite (gains[band]) ? gains[band] : 0.0f;
-            auto& b = bands[(size_t) band];
+            auto& b = bands[band];
 
             if (db == 0.0f)
             {
@@ -80,17 +80,17 @@ private:
 
     /** All bands of all channels in one loop. Coefficients and memory live in locals for the whole block: the
         output writes could otherwise alias them and force a reload on every sample. */
-    template <int NumChannels>
+    template <size_t NumChannels>
     void run (float* const* channels, int numSamples) noexcept
     {
         float b0[kNumBands], b1[kNumBands], b2[kNumBands], a1[kNumBands], a2[kNumBands];
         float s1[kNumBands][NumChannels], s2[kNumBands][NumChannels];
 
-        for (int b = 0; b < kNumBands; ++b)
+        for (size_t b = 0; b < kNumBands; ++b)
         {
-            const auto& f = bands[(size_t) b];
+            const auto& f = bands[b];
             b0[b] = f.b0; b1[b] = f.b1; b2[b] = f.b2; a1[b] = f.a1; a2[b] = f.a2;
-            for (int c = 0; c < NumChannels; ++c)
+            for (size_t c = 0; c < NumChannels; ++c)
             {
                 s1[b][c] = f.s1[c];
                 s2[b][c] = f.s2[c];
@@ -98,15 +98,15 @@ private:
         }
 
         float* out[NumChannels];
-        for (int c = 0; c < NumChannels; ++c)
+        for (size_t c = 0; c < NumChannels; ++c)
             out[c] = channels[c];
 
         for (int i = 0; i < numSamples; ++i)
         {
-            for (int c = 0; c < NumChannels; ++c)
+            for (size_t c = 0; c < NumChannels; ++c)
             {
                 auto x = out[c][i];
-                for (int b = 0; b < kNumBands; ++b)
+                for (size_t b = 0; b < kNumBands; ++b)
                 {
                     const auto y = b0[b] * x + s1[b][c];
                     s1[b][c] = b1[b] * x - a1[b] * y + s2[b][c];
@@ -117,11 +117,11 @@ private:
             }
         }
 
-        for (int b = 0; b < kNumBands; ++b)
-            for (int c = 0; c < NumChannels; ++c)
+        for (size_t b = 0; b < kNumBands; ++b)
+            for (size_t c = 0; c < NumChannels; ++c)
             {
-                bands[(size_t) b].s1[c] = s1[b][c];
-                bands[(size_t) b].s2[c] = s2[b][c];
+                bands[b].s1[c] = s1[b][c];
+                bands[b].s2[c] = s2[b][c];
             }
     }
 

@@ -10,21 +10,23 @@ rm -rf "$work" && mkdir -p "$work/home"
 export JACK_DEFAULT_SERVER="tinkerbeat-test-$$"
 export HOME="$work/home"
 
+# The application (with its virtual display) and the server each run in a process group of their own, so that
+# stopping a group stops everything it started.
 cleanup() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "${jack_pid:-}" ] && kill "$jack_pid" 2>/dev/null || true
+  [ -n "${app_pid:-}" ] && kill -- "-$app_pid" 2>/dev/null || true
+  [ -n "${jack_pid:-}" ] && kill -- "-$jack_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
 
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 &
+setsid jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 &
 jack_pid=$!
 for _ in $(seq 1 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 
 if [ -n "${DISPLAY:-}" ]; then
-  "$app" >"$work/app.log" 2>&1 &
+  setsid "$app" >"$work/app.log" 2>&1 &
 else
-  xvfb-run -a "$app" >"$work/app.log" 2>&1 &
+  setsid xvfb-run -a "$app" >"$work/app.log" 2>&1 &
 fi
 app_pid=$!
 
