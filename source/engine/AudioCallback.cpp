@@ -10,7 +10,6 @@ namespace
 {
 bool isOn (const std::atomic<float>* rawValue) noexcept { return rawValue->load (std::memory_order_relaxed) >= 0.5f; }
 float valueOf (const std::atomic<float>* rawValue) noexcept { return rawValue->load (std::memory_order_relaxed); }
-
 } // namespace
 
 void TinkerbeatAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
