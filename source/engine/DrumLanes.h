@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 
 /** The eight lanes of the drum machine. A lane's index everywhere in the engine is its position in kLanes. */
@@ -25,4 +27,15 @@ inline constexpr std::array<LaneInfo, kNumLanes> kLanes { {
     { "perc",   "Perc",   "Perc",       "Perc_" },
     { "cymbal", "Cymbal", "Cymbal",     "Cymbal_" },
 } };
+/** A lane parameter's ID: "drum" + the lane's id + the suffix, for example "drumkickvol". */
+inline juce::String paramId (const LaneInfo& lane, const char* suffix)
+{
+    return juce::String ("drum") + lane.id + suffix;
+}
+
+/** The same for a lane index, which must be 0 .. 7. */
+inline juce::String paramId (int lane, const char* suffix)
+{
+    return paramId (kLanes[(size_t) lane], suffix);
+}
 } // namespace DrumLanes

@@ -16,11 +16,6 @@ constexpr float kRunawayLevel = 1.0e6f;
 
 constexpr int kMaxBlockCapacity = 1 << 17;
 
-juce::String laneParamId (int lane, const char* suffix)
-{
-    return juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + suffix;
-}
-
 void configure (FxParam& param, juce::AudioProcessorValueTreeState& tree, const juce::String& id, float fallback,
                 float minimum, float maximum)
 {
@@ -75,9 +70,9 @@ void FxSection::bindParameters()
 
     for (int lane = 0; lane < DrumLanes::kNumLanes; ++lane)
     {
-        configure (p.laneDelaySend[(size_t) lane], t, laneParamId (lane, "delaysend"), 0.0f, 0.0f, 1.0f);
-        configure (p.laneVerbSend[(size_t) lane], t, laneParamId (lane, "verbsend"), 0.0f, 0.0f, 1.0f);
-        configure (p.laneDrive[(size_t) lane], t, laneParamId (lane, "drive"), 0.0f, 0.0f, 1.0f);
+        configure (p.laneDelaySend[(size_t) lane], t, DrumLanes::paramId (lane, "delaysend"), 0.0f, 0.0f, 1.0f);
+        configure (p.laneVerbSend[(size_t) lane], t, DrumLanes::paramId (lane, "verbsend"), 0.0f, 0.0f, 1.0f);
+        configure (p.laneDrive[(size_t) lane], t, DrumLanes::paramId (lane, "drive"), 0.0f, 0.0f, 1.0f);
     }
 }
 

@@ -5,11 +5,6 @@ namespace
 {
 const juce::StringArray kRateChoices { "1/32", "1/16", "1/8", "1/4" };
 
-juce::String paramId (const char* laneId, const char* suffix)
-{
-    return juce::String ("drum") + laneId + suffix;
-}
-
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 using Range = juce::NormalisableRange<float>;
 
@@ -113,27 +108,27 @@ juce::AudioProcessorValueTreeState::ParameterLayout TinkerbeatAudioProcessor::cr
         const auto& info = DrumLanes::kLanes[lane];
         const juce::String name (info.displayName);
 
-        addFloat (layout, paramId (info.id, "vol"), name + " Vol", Range (0.0f, 1.0f, 0.01f), 0.7f, 1);
-        addFloat (layout, paramId (info.id, "pan"), name + " Pan", Range (-1.0f, 1.0f, 0.01f), 0.0f, 1);
-        addBool (layout, paramId (info.id, "mute"), name + " Mute", false, 1);
-        addBool (layout, paramId (info.id, "solo"), name + " Solo", false, 1);
-        addFloat (layout, paramId (info.id, "eqlow"), name + " EQ Low", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
-        addFloat (layout, paramId (info.id, "eqmid"), name + " EQ Mid", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
-        addFloat (layout, paramId (info.id, "eqhigh"), name + " EQ High", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
-        addUnit (layout, paramId (info.id, "delaysend"), name + " Delay Send", 0.0f, 2);
-        addUnit (layout, paramId (info.id, "verbsend"), name + " Reverb Send", 0.0f, 2);
-        addUnit (layout, paramId (info.id, "drive"), name + " Drive", 0.0f, 2);
+        addFloat (layout, DrumLanes::paramId (info, "vol"), name + " Vol", Range (0.0f, 1.0f, 0.01f), 0.7f, 1);
+        addFloat (layout, DrumLanes::paramId (info, "pan"), name + " Pan", Range (-1.0f, 1.0f, 0.01f), 0.0f, 1);
+        addBool (layout, DrumLanes::paramId (info, "mute"), name + " Mute", false, 1);
+        addBool (layout, DrumLanes::paramId (info, "solo"), name + " Solo", false, 1);
+        addFloat (layout, DrumLanes::paramId (info, "eqlow"), name + " EQ Low", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+        addFloat (layout, DrumLanes::paramId (info, "eqmid"), name + " EQ Mid", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+        addFloat (layout, DrumLanes::paramId (info, "eqhigh"), name + " EQ High", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+        addUnit (layout, DrumLanes::paramId (info, "delaysend"), name + " Delay Send", 0.0f, 2);
+        addUnit (layout, DrumLanes::paramId (info, "verbsend"), name + " Reverb Send", 0.0f, 2);
+        addUnit (layout, DrumLanes::paramId (info, "drive"), name + " Drive", 0.0f, 2);
         layout.add (std::make_unique<juce::AudioParameterInt> (
-            juce::ParameterID { paramId (info.id, "midich"), 1 }, name + " MIDI Ch", 0, 16, 10,
+            juce::ParameterID { DrumLanes::paramId (info, "midich"), 1 }, name + " MIDI Ch", 0, 16, 10,
             juce::AudioParameterIntAttributes().withStringFromValueFunction (midiChannelText)));
         layout.add (std::make_unique<juce::AudioParameterInt> (
-            juce::ParameterID { paramId (info.id, "midinote"), 1 }, name + " MIDI Note", 0, 127, kDefaultMidiNotes[lane]));
+            juce::ParameterID { DrumLanes::paramId (info, "midinote"), 1 }, name + " MIDI Note", 0, 127, kDefaultMidiNotes[lane]));
     }
 
     for (const auto& info : DrumLanes::kLanes)
     {
         layout.add (std::make_unique<juce::AudioParameterInt> (
-            juce::ParameterID { paramId (info.id, "audioout"), 3 }, juce::String (info.displayName) + " Audio Out", 0, 8, 0,
+            juce::ParameterID { DrumLanes::paramId (info, "audioout"), 3 }, juce::String (info.displayName) + " Audio Out", 0, 8, 0,
             juce::AudioParameterIntAttributes()
                 .withAutomatable (false)
                 .withStringFromValueFunction (outputText)

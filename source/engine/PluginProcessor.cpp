@@ -1,14 +1,5 @@
 #include "engine/PluginProcessor.h"
 
-namespace
-{
-juce::String laneParamId (int lane, const char* suffix)
-{
-    return juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + suffix;
-}
-
-} // namespace
-
 // The effects section is built before the parameter tree and only keeps a reference to it, which it reads once
 // the tree exists; taking that reference early is what the compiler warns about.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wuninitialized")
@@ -22,16 +13,16 @@ TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
         auto& lp = laneParams[(size_t) lane];
-        lp.volume = parameters.getRawParameterValue (laneParamId (lane, "vol"));
-        lp.pan = parameters.getRawParameterValue (laneParamId (lane, "pan"));
-        lp.mute = parameters.getRawParameterValue (laneParamId (lane, "mute"));
-        lp.solo = parameters.getRawParameterValue (laneParamId (lane, "solo"));
-        lp.eqLow = parameters.getRawParameterValue (laneParamId (lane, "eqlow"));
-        lp.eqMid = parameters.getRawParameterValue (laneParamId (lane, "eqmid"));
-        lp.eqHigh = parameters.getRawParameterValue (laneParamId (lane, "eqhigh"));
-        lp.midiChannel = parameters.getRawParameterValue (laneParamId (lane, "midich"));
-        lp.midiNote = parameters.getRawParameterValue (laneParamId (lane, "midinote"));
-        laneOutputParams[(size_t) lane] = parameters.getRawParameterValue (laneParamId (lane, "audioout"));
+        lp.volume = parameters.getRawParameterValue (DrumLanes::paramId (lane, "vol"));
+        lp.pan = parameters.getRawParameterValue (DrumLanes::paramId (lane, "pan"));
+        lp.mute = parameters.getRawParameterValue (DrumLanes::paramId (lane, "mute"));
+        lp.solo = parameters.getRawParameterValue (DrumLanes::paramId (lane, "solo"));
+        lp.eqLow = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqlow"));
+        lp.eqMid = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqmid"));
+        lp.eqHigh = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqhigh"));
+        lp.midiChannel = parameters.getRawParameterValue (DrumLanes::paramId (lane, "midich"));
+        lp.midiNote = parameters.getRawParameterValue (DrumLanes::paramId (lane, "midinote"));
+        laneOutputParams[(size_t) lane] = parameters.getRawParameterValue (DrumLanes::paramId (lane, "audioout"));
     }
 
     globalParams.midiIn = parameters.getRawParameterValue ("drummidiin");

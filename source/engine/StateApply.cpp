@@ -111,7 +111,7 @@ void resetEffectParameters (Tree& tree)
 
     for (const auto& lane : DrumLanes::kLanes)
         for (const auto* suffix : StateKeys::kResetLaneEffectSuffixes)
-            setDefaultForHost (tree, juce::String ("drum") + lane.id + suffix);
+            setDefaultForHost (tree, DrumLanes::paramId (lane, suffix));
 }
 
 void applyParameters (Tree& tree, const juce::var& params)
@@ -483,7 +483,7 @@ void TinkerbeatAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
-        const auto id = juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + StateKeys::kLaneOutputSuffix;
+        const auto id = DrumLanes::paramId (lane, StateKeys::kLaneOutputSuffix);
         auto* parameter = parameters.getParameter (id);
         if (parameter == nullptr)
             continue;

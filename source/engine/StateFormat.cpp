@@ -50,7 +50,7 @@ juce::var captureParameters (const juce::AudioProcessorValueTreeState& tree)
 
     for (const auto& lane : DrumLanes::kLanes)
         for (const auto* suffix : StateKeys::kSavedLaneSuffixes)
-            add (juce::String ("drum") + lane.id + suffix);
+            add (DrumLanes::paramId (lane, suffix));
 
     return result;
 }
