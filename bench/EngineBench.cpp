@@ -4,6 +4,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "support/FakePlayHead.h"
+#include "support/SetParameter.h"
 
 #include <ctime>
 #include <cstdio>
@@ -37,14 +38,13 @@ void writeFortyHitBar (DrumProcessor& dp)
 
 void set (TinkerbeatAudioProcessor& p, const juce::String& id, float value)
 {
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    setParameter (p.parameters, id, value);
 }
 
 void setEveryLane (TinkerbeatAudioProcessor& p, const char* suffix, float value)
 {
     for (const auto& lane : DrumLanes::kLanes)
-        set (p, juce::String ("drum") + lane.id + suffix, value);
+        set (p, DrumLanes::paramId (lane, suffix), value);
 }
 
 juce::String onlyMatching; // from the command line: run only the setups whose label contains it

@@ -6,6 +6,7 @@
 #include "engine/FxSection.h"
 #include "engine/PluginProcessor.h"
 #include "support/BareProcessor.h"
+#include "support/SetParameter.h"
 
 #include <juce_events/juce_events.h>
 
@@ -80,13 +81,6 @@ struct Setup
     bool allLanesSounding = false;
 };
 
-void setParam (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)
-{
-    if (auto* p = tree.getParameter (id))
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
-
-juce::String laneId (int lane, const char* suffix) { return juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + suffix; }
 
 /** Renders `seconds` of the pattern through a fresh section; returns the time spent inside the section. */
 double timeSetup (const Setup& setup, double seconds)
@@ -185,17 +179,17 @@ void sendsOn (juce::AudioProcessorValueTreeState& t, float delay, float verb)
 {
     for (int l = 0; l < kLanes; ++l)
     {
-        setParam (t, laneId (l, "delaysend"), delay);
-        setParam (t, laneId (l, "verbsend"), verb);
+        setParameter (t, DrumLanes::paramId (l, "delaysend"), delay);
+        setParameter (t, DrumLanes::paramId (l, "verbsend"), verb);
     }
 }
 
 void drivesOn (juce::AudioProcessorValueTreeState& t, int character, float amount, float master)
 {
-    setParam (t, "drumsatchar", (float) character);
+    setParameter (t, "drumsatchar", (float) character);
     for (int l = 0; l < kLanes; ++l)
-        setParam (t, laneId (l, "drive"), amount);
-    setParam (t, "drummasterdrive", master);
+        setParameter (t, DrumLanes::paramId (l, "drive"), amount);
+    setParameter (t, "drummasterdrive", master);
 }
 
 std::vector<Setup> setups()
@@ -211,15 +205,15 @@ std::vector<Setup> setups()
     list.push_back ({ "drive x9 Fuzz, crush and tone", [] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                       {
                           drivesOn (t, 3, 0.7f, 0.5f);
-                          setParam (t, "drumsatcrush", 0.4f);
-                          setParam (t, "drumsattone", 0.5f);
+                          setParameter (t, "drumsatcrush", 0.4f);
+                          setParameter (t, "drumsattone", 0.5f);
                       } });
 
     for (int m = 0; m < FxSection::delayModeChoices().size(); ++m)
     {
         list.push_back ({ "delay " + FxSection::delayModeChoices()[m].toStdString(), [m] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                           {
-                              setParam (t, "drumdelaymode", (float) m);
+                              setParameter (t, "drumdelaymode", (float) m);
                               sendsOn (t, 0.4f, 0.0f);
                           } });
     }
@@ -228,41 +222,41 @@ std::vector<Setup> setups()
     {
         list.push_back ({ "reverb " + FxSection::verbModeChoices()[m].toStdString(), [m] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                           {
-                              setParam (t, "drumverbmode", (float) m);
-                              setParam (t, "drumverbpre", 20.0f);
+                              setParameter (t, "drumverbmode", (float) m);
+                              setParameter (t, "drumverbpre", 20.0f);
                               sendsOn (t, 0.0f, 0.4f);
                           } });
     }
 
-    list.push_back ({ "compressor", [] (TreeHost&, juce::AudioProcessorValueTreeState& t) { setParam (t, "drummastercomp", 0.6f); } });
+    list.push_back ({ "compressor", [] (TreeHost&, juce::AudioProcessorValueTreeState& t) { setParameter (t, "drummastercomp", 0.6f); } });
 
     list.push_back ({ "TYPICAL: 2 drives, Normal delay, Hall, comp", [] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                       {
-                          setParam (t, "drumsatchar", 0.0f);
-                          setParam (t, laneId (0, "drive"), 0.5f);
-                          setParam (t, laneId (1, "drive"), 0.4f);
-                          setParam (t, "drumdelaymode", 0.0f);
-                          setParam (t, "drumverbmode", 0.0f);
+                          setParameter (t, "drumsatchar", 0.0f);
+                          setParameter (t, DrumLanes::paramId (0, "drive"), 0.5f);
+                          setParameter (t, DrumLanes::paramId (1, "drive"), 0.4f);
+                          setParameter (t, "drumdelaymode", 0.0f);
+                          setParameter (t, "drumverbmode", 0.0f);
                           for (const auto l : { 1, 2, 4 })
-                              setParam (t, laneId (l, "delaysend"), 0.3f);
+                              setParameter (t, DrumLanes::paramId (l, "delaysend"), 0.3f);
                           for (const auto l : { 1, 2, 3, 4, 5, 7 })
-                              setParam (t, laneId (l, "verbsend"), 0.25f);
-                          setParam (t, "drummastercomp", 0.5f);
+                              setParameter (t, DrumLanes::paramId (l, "verbsend"), 0.25f);
+                          setParameter (t, "drummastercomp", 0.5f);
                       } });
 
     list.push_back ({ "WORST: 9 Fuzz drives, Tape, Shimmer, comp, all lanes", [] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                       {
                           drivesOn (t, 3, 0.8f, 0.6f);
-                          setParam (t, "drumsatcrush", 0.3f);
-                          setParam (t, "drumsattone", 0.6f);
-                          setParam (t, "drumdelaymode", 3.0f);
-                          setParam (t, "drumverbmode", 4.0f);
-                          setParam (t, "drumverbshimmer", 0.8f);
-                          setParam (t, "drumverbpre", 30.0f);
+                          setParameter (t, "drumsatcrush", 0.3f);
+                          setParameter (t, "drumsattone", 0.6f);
+                          setParameter (t, "drumdelaymode", 3.0f);
+                          setParameter (t, "drumverbmode", 4.0f);
+                          setParameter (t, "drumverbshimmer", 0.8f);
+                          setParameter (t, "drumverbpre", 30.0f);
                           sendsOn (t, 0.4f, 0.4f);
-                          setParam (t, "drummasterdelaysend", 0.1f);
-                          setParam (t, "drummasterverbsend", 0.1f);
-                          setParam (t, "drummastercomp", 0.8f);
+                          setParameter (t, "drummasterdelaysend", 0.1f);
+                          setParameter (t, "drummasterverbsend", 0.1f);
+                          setParameter (t, "drummastercomp", 0.8f);
                       }, true });
 
     return list;

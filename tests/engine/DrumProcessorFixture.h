@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/SetParameter.h"
 #include "engine/DrumProcessor.h"
 #include "engine/PluginProcessor.h"
 #include "support/BareProcessor.h"
@@ -22,11 +23,7 @@ public:
     }
 
     /** Sets a parameter in its own units, as the host would. */
-    void setParameterValue (const char* id, float value)
-    {
-        auto* parameter = tree.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void setParameterValue (const char* id, float value) { EXPECT_TRUE (::setParameter (tree, id, value)) << id; }
 
     void setRate (int index) { setParameterValue ("drumrate", (float) index); }
     void setSwing (float amount) { setParameterValue ("drumswing", amount); }

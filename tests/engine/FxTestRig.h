@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/SetParameter.h"
+
+#include <gtest/gtest.h>
 #include "engine/FxSection.h"
 #include "engine/PluginProcessor.h"
 #include "support/BareProcessor.h"
@@ -58,12 +61,7 @@ public:
     }
 
     /** Sets a parameter through its parameter object, as the host would. */
-    void set (const juce::String& id, float value)
-    {
-        auto* param = tree.getParameter (id);
-        jassert (param != nullptr);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { EXPECT_TRUE (setParameter (tree, id, value)) << id; }
 
     /** Writes the raw value directly, bypassing the range; for values a host could smuggle in. */
     void setRaw (const juce::String& id, float value) { tree.getRawParameterValue (id)->store (value); }

@@ -3,6 +3,7 @@
 // Shared by the state and preset tests: a private home folder per test, WAV files made on the spot, and
 // helpers that move states through the processor as a host would.
 
+#include "support/SetParameter.h"
 #include "support/FakePlayHead.h"
 #include "support/ScratchFolder.h"
 #include "support/ScopedWrapperType.h"
@@ -101,9 +102,7 @@ inline float value (TinkerbeatAudioProcessor& processor, const juce::String& id)
 /** Sets a parameter in its own units, as a host would. */
 inline void set (TinkerbeatAudioProcessor& processor, const juce::String& id, float newValue)
 {
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (newValue));
+    EXPECT_TRUE (setParameter (processor.parameters, id, newValue)) << id;
 }
 
 /** Renders blocks as a playing host would from beat 0 and returns the output's peak, or -1 when any sample

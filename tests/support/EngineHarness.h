@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/SetParameter.h"
+
+#include <gtest/gtest.h>
 #include "engine/PluginProcessor.h"
 #include "support/FakePlayHead.h"
 #include "support/ScopedWrapperType.h"
@@ -42,12 +45,7 @@ public:
     }
 
     /** Sets a parameter in its own units, as a host would. */
-    void set (const juce::String& id, float value)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        jassert (parameter != nullptr);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { EXPECT_TRUE (setParameter (processor.parameters, id, value)) << id; }
 
     /** Renders blocks and appends them to `output`, advancing the play head while it plays. */
     void render (int numBlocks, int samplesPerBlock = -1)
