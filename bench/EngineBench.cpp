@@ -1,6 +1,8 @@
 // Offline render benchmark: 60 s of a 40-hit bar at 120 BPM, 44.1 kHz, 512-sample blocks, on the built-in
 // samples. Prints the real-time factor (seconds of audio per CPU second) and CPU ns per output frame, for the
 // lane path alone and with the effects. Run: build/TinkerbeatBench [part of a label, to run only that setup]
+// [folder]; with a folder, each setup's output is also written there as raw 32-bit float stereo (interleaved
+// by block), so that two builds' renders can be compared sample by sample after an optimisation.
 
 #include "engine/PluginProcessor.h"
 #include "support/FakePlayHead.h"
@@ -9,6 +11,7 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -48,6 +51,19 @@ void setEveryLane (TinkerbeatAudioProcessor& p, const char* suffix, float value)
 }
 
 juce::String onlyMatching; // from the command line: run only the setups whose label contains it
+juce::String dumpFolder;   // from the command line: where to write each setup's output, if anywhere
+
+/** The raw output file of a setup, or nothing when no dump folder was given. The writes fall inside the timed
+    loop, so figures from a dumping run are not comparable. */
+std::unique_ptr<std::FILE, int (*) (std::FILE*)> openDump (const char* label)
+{
+    if (dumpFolder.isEmpty())
+        return { nullptr, std::fclose };
+
+    const auto name = juce::String (label).toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_');
+    const auto path = juce::File (dumpFolder).getChildFile (name + ".f32").getFullPathName();
+    return { std::fopen (path.toRawUTF8(), "wb"), std::fclose };
+}
 
 void measure (const char* label, const std::function<void (TinkerbeatAudioProcessor&)>& setup)
 {
@@ -67,6 +83,7 @@ void measure (const char* label, const std::function<void (TinkerbeatAudioProces
 
     const auto numBlocks = (int) (kSeconds * kSampleRate / kBlockSize);
     double peak = 0.0;
+    const auto dump = openDump (label);
 
     const auto start = std::clock();
     for (int b = 0; b < numBlocks; ++b)
@@ -74,6 +91,9 @@ void measure (const char* label, const std::function<void (TinkerbeatAudioProces
         midi.clear();
         processor.processBlock (block, midi);
         peak = std::max (peak, (double) block.getMagnitude (0, kBlockSize));
+        if (dump != nullptr)
+            for (int c = 0; c < 2; ++c)
+                std::fwrite (block.getReadPointer (c), sizeof (float), (size_t) kBlockSize, dump.get());
         playHead.ppq += kBlockSize * 120.0 / (60.0 * kSampleRate);
     }
     const auto cpuSeconds = (double) (std::clock() - start) / CLOCKS_PER_SEC;
@@ -135,6 +155,8 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     if (argc > 1)
         onlyMatching = argv[1];
+    if (argc > 2)
+        dumpFolder = argv[2];
 
     std::printf ("Tinkerbeat engine, %.0f s at %.1f kHz in %d-sample blocks, 40 hits per bar at 120 BPM\n\n",
                  kSeconds, kSampleRate / 1000.0, kBlockSize);

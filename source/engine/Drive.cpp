@@ -3,6 +3,7 @@
 #include "engine/FastMath.h"
 #include "engine/FxSignal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -111,8 +112,11 @@ struct FuzzShaper
     }
 };
 
-/** Fuzz with its extras: a bias that follows each channel's peak and a shared sag that lowers the exponent. The
-    envelopes run sample by sample; the curves then run as one loop over the chunk. */
+/** Fuzz with its extras: a bias that follows each channel's peak and a shared sag that lowers the exponent.
+
+    The detector levels, the bias and the exponents are computed in loops that vectorise; only the two
+    recursions run sample by sample, in one loop so that their latencies overlap, with as short a loop-carried
+    path as keeps the results bit for bit (see below). */
 struct FuzzExtrasShaper
 {
     float k, bias, sagDepth, envDecay, sagAttack, sagRelease;
@@ -120,28 +124,52 @@ struct FuzzExtrasShaper
 
     void operator() (float* x, int count) noexcept
     {
-        float exponents[2 * kMaxOversampledChunk];
-        const auto sagLimit = (1.0f - kMinSagFactor) / sagDepth;   // the deepest sag that counts
+        const auto steps = count / 2;   // oversampled time steps: left and right each
+        float level[2 * kMaxOversampledChunk], envelope[2 * kMaxOversampledChunk];
+        float target[kMaxOversampledChunk];
+        float sagged[2 * kMaxOversampledChunk];   // per sample, so that the loops below need no gather
 
-        for (int j = 0; j < count; j += 2)
+        for (int j = 0; j < count; ++j)
+            level[j] = FastMath::magnitudeUpTo (x[j], kDetectorCeiling);
+
+        for (int n = 0; n < steps; ++n)
+            target[n] = FastMath::maxNonNegative (level[2 * n], level[2 * n + 1]);
+
+        // The sag moves towards m with the attack coefficient when m is above it, else with the release one.
+        // As the attack is the larger coefficient, the step it gives is the larger of the two in either case
+        // (both are the same rounded products, and rounding keeps their order), so the step is max(d attack,
+        // d release): exactly the selected one, with a max on the recursive path instead of a sign test.
+        auto s = sag, l = envL, r = envR;
+
+        for (int n = 0; n < steps; ++n)
         {
-            const auto al = FastMath::magnitudeUpTo (x[j], kDetectorCeiling);
-            const auto ar = FastMath::magnitudeUpTo (x[j + 1], kDetectorCeiling);
-            const auto m = FastMath::maxNonNegative (al, ar);
+            const auto d = target[n] - s;
+            s += std::max (d * sagAttack, d * sagRelease);
+            l = std::max (l * envDecay, level[2 * n]);
+            r = std::max (r * envDecay, level[2 * n + 1]);
+            sagged[2 * n] = sagged[2 * n + 1] = s;
+            envelope[2 * n] = l;
+            envelope[2 * n + 1] = r;
+        }
 
-            sag += (m - sag) * FastMath::selectBySign (m - sag, sagAttack, sagRelease);
-            envL = FastMath::maxNonNegative (envL * envDecay, al);
-            envR = FastMath::maxNonNegative (envR * envDecay, ar);
+        sag = s;
+        envL = l;
+        envR = r;
 
-            const auto exponent = (1.0f - sagDepth * FastMath::minNonNegative (sag, sagLimit)) * k + 1.0f;
-            exponents[j] = exponent;
-            exponents[j + 1] = exponent;
-            x[j] += bias * envL;
-            x[j + 1] += bias * envR;
+        const auto sagLimit = (1.0f - kMinSagFactor) / sagDepth;   // the deepest sag that counts
+        float powerLog[2 * kMaxOversampledChunk];
+
+        // The curve, 1 - (1 - |x|)^p with x's sign, in two loops: log2 of the base times the exponent, then exp2.
+        // Each half has a dependency chain half as long, so the processor overlaps more samples of each.
+        for (int j = 0; j < count; ++j)
+        {
+            const auto exponent = (1.0f - sagDepth * FastMath::minNonNegative (sagged[j], sagLimit)) * k + 1.0f;
+            x[j] += bias * envelope[j];
+            powerLog[j] = exponent * FastMath::log2 (1.0f - FastMath::magnitudeUpToOne (x[j]));
         }
 
         for (int j = 0; j < count; ++j)
-            x[j] = fuzzCurve (x[j], exponents[j]);
+            x[j] = std::copysign (1.0f - FastMath::exp2 (powerLog[j]), x[j]);
     }
 };
 
@@ -347,67 +375,70 @@ template <typename Shaper>
 void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape, float* left, float* right,
                          int numSamples) noexcept
 {
-    const auto& hb = *halfBand;
-    auto os = slot.oversampler;
-    float hpIn[2] { slot.fuzzHpPrevIn[0], slot.fuzzHpPrevIn[1] }, hpOut[2] { slot.fuzzHpPrevOut[0], slot.fuzzHpPrevOut[1] };
+    const HalfBand::Filters oversampling (*halfBand);
+    auto os = slot.oversampler;   // a local copy stays in registers
+    auto hpIn = stereoPair (slot.fuzzHpPrevIn[0], slot.fuzzHpPrevIn[1]);
+    auto hpOut = stereoPair (slot.fuzzHpPrevOut[0], slot.fuzzHpPrevOut[1]);
     auto dcIn = stereoPair (slot.dcPrevIn[0], slot.dcPrevIn[1]), dcOut = stereoPair (slot.dcPrevOut[0], slot.dcPrevOut[1]);
     auto toneState = stereoPair (slot.toneState[0], slot.toneState[1]);
     float hold[2] { slot.crushHold[0], slot.crushHold[1] };
     auto phase = slot.crushPhase;
 
-    const auto fuzzAmount = rc.fuzzAmount;
-    const auto dc = stereoPair (dcCoef), toneStep = stereoPair (toneCoef);
-    const auto wetMix = stereoPair (mix), dryMix = stereoPair (1.0f - mix);
+    const auto fuzzAmount = stereoPair (rc.fuzzAmount), hpCoef = stereoPair (fuzzHpCoef);
+    const auto dc = stereoPair (dcCoef), toneStep = stereoPair (toneCoef), toneKeep = stereoPair (1.0f - toneCoef);
     double energySum = 0.0;
 
-    float inL[kChunk], inR[kChunk], oversampled[2 * kMaxOversampledChunk];
-    StereoPair wet[kChunk];
+    float dryL[kChunk], dryR[kChunk], inL[kChunk], inR[kChunk], oversampled[2 * kMaxOversampledChunk], wet[2 * kChunk];
 
-    // Each stage runs over a whole chunk in its own loop: few enough values live in each loop to stay in
-    // registers, and the curves vectorise.
+    // Per chunk: vectorised clean-up; one loop for the recursions of the input side (fuzz input filter,
+    // upsampler) and one for those of the output side (downsampler, DC blocker, crusher, tone), where their
+    // latencies overlap instead of adding up; the curve and the dry/wet blend in loops of their own, which
+    // vectorise.
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const auto length = std::min (kChunk, numSamples - start);
         auto* l = left + start;
         auto* r = right + start;
 
-        // Non-finite or absurd input would otherwise live on in the filters.
+        // Non-finite or absurd input would otherwise live on in the filters. Both dry samples are read before
+        // either is written: in mono they are the same sample. (Loops of their own: they vectorise.)
         for (int i = 0; i < length; ++i)
         {
-            inL[i] = FastMath::clampMagnitude (FxSignal::finiteOrZero (l[i]), kInputCeiling);
-            inR[i] = FastMath::clampMagnitude (FxSignal::finiteOrZero (r[i]), kInputCeiling);
+            dryL[i] = FxSignal::finiteOrZero (l[i]);
+            dryR[i] = FxSignal::finiteOrZero (r[i]);
         }
 
-        if (rc.fuzzExtras)
+        for (int i = 0; i < length; ++i)
         {
-            // The input leans towards a 250 Hz high-pass as the fuzz grows.
-            float* channels[2] { inL, inR };
-            for (int c = 0; c < 2; ++c)
+            inL[i] = FastMath::clampMagnitude (dryL[i], kInputCeiling);
+            inR[i] = FastMath::clampMagnitude (dryR[i], kInputCeiling);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto x = stereoPair (inL[i], inR[i]);
+
+            if (rc.fuzzExtras)
             {
-                auto* x = channels[c];
-                for (int i = 0; i < length; ++i)
-                {
-                    const auto hp = fuzzHpCoef * (hpOut[c] + x[i] - hpIn[c]);
-                    hpIn[c] = x[i];
-                    hpOut[c] = hp;
-                    x[i] += fuzzAmount * (hp - x[i]);
-                }
+                // The input leans towards a 250 Hz high-pass as the fuzz grows.
+                const auto hp = hpCoef * (hpOut + x - hpIn);
+                hpIn = x;
+                hpOut = hp;
+                x = x + fuzzAmount * (hp - x);
             }
+
+            storeQuad (oversampled + 4 * i, HalfBand::upStep (oversampling, os, x));
         }
 
-        HalfBand::up (hb, os, inL, inR, oversampled, length);
         shape (oversampled, 4 * length);
-        HalfBand::down (hb, os, oversampled, wet, length);
-
-        auto chunkEnergy = stereoPair (0.0f);
 
         for (int i = 0; i < length; ++i)
         {
-            auto y = wet[i];
+            auto y = HalfBand::downStep (oversampling, os, loadQuad (oversampled + 4 * i));
 
             if (rc.dcOn)
             {
-                const auto out = dc * (y - dcIn + dcOut);
+                const auto out = dc * ((y - dcIn) + dcOut);
                 dcIn = y;
                 dcOut = out;
                 y = out;
@@ -429,21 +460,27 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
 
             if (toneOn)
             {
-                toneState = toneState + toneStep * (y - toneState);
+                // keep x state + step x input: one multiply and one add on the recursive path.
+                toneState = toneKeep * toneState + toneStep * y;
                 y = toneState;
             }
 
-            // Both dry samples are read before either is written: in mono they are the same sample.
-            const auto out = wetMix * y + dryMix * stereoPair (FxSignal::finiteOrZero (l[i]), FxSignal::finiteOrZero (r[i]));
-            l[i] = out[0];
-            r[i] = out[1];
-            chunkEnergy = chunkEnergy + y * y;
+            storePair (wet + 2 * i, y);
         }
 
-        energySum += (double) chunkEnergy[0] + (double) chunkEnergy[1];
+        // The blend with the dry signal, one channel at a time (in mono the right result, equal to the left, is
+        // the one that stays).
+        for (int i = 0; i < length; ++i)
+            l[i] = mix * wet[2 * i] + (1.0f - mix) * dryL[i];
+
+        for (int i = 0; i < length; ++i)
+            r[i] = mix * wet[2 * i + 1] + (1.0f - mix) * dryR[i];
+
+        energySum += FxSignal::sumOfSquares (wet, 2 * length);
     }
 
     slot.oversampler = os;
+
     for (int c = 0; c < 2; ++c)
     {
         slot.fuzzHpPrevIn[c] = hpIn[c];

@@ -101,22 +101,31 @@ inline float log2 (float x) noexcept
     const auto m = fromSignedBits (mantissa | (0x3f800000 - (high << 23)));
     const auto exponent = (float) ((std::int32_t) ((bits >> 23) & 0xffu) - 127 + high);
 
-    // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| < 0.172; the next term would be below 3e-8.
+    // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| < 0.172; the next term would be below 3e-8. The series is
+    // evaluated in two halves (s^4 apart) and scaled to log2 in its coefficients, so that its dependency chain is
+    // short: in a vectorised loop the chain, not the operation count, limits how many samples overlap.
     const auto s = (m - 1.0f) / (m + 1.0f);
     const auto s2 = s * s;
-    const auto lnM = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f))));
-    return exponent + lnM * 1.44269504f;
+    const auto s4 = s2 * s2;
+    constexpr float c1 = 2.88539008f, c3 = 0.961796694f, c5 = 0.577078016f, c7 = 0.412198583f;   // 2 / (n ln 2)
+    const auto series = (c1 + c3 * s2) + s4 * (c5 + c7 * s2);
+    return exponent + s * series;
 }
 
 /** 2^y for |y| < 2^22; 0 below 2^-126. The range handling is done on integers, so it costs no branch. */
 inline float exp2 (float y) noexcept
 {
     const auto k = roundNearest (y);
-    const auto f = (y - k) * 0.693147181f;   // |f| <= ln2 / 2
+    const auto t = y - k;   // |t| <= 1/2
 
-    // e^f, Taylor to the 6th power: error below 1.3e-7 on this interval.
-    const auto p = 1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6.0f + f * (1.0f / 24.0f + f * (1.0f / 120.0f
-                   + f * (1.0f / 720.0f))))));
+    // 2^t = e^(t ln 2), Taylor to the 6th power (error below 1.3e-7 here), with the powers of ln 2 folded into the
+    // coefficients and evaluated in pairs (Estrin's scheme) for a short dependency chain. The 1 is added last, so
+    // that a result near 1 is rounded once: 1 - 2^t keeps its relative accuracy for small t.
+    constexpr float c1 = 0.693147181f, c2 = 0.240226507f, c3 = 0.0555041087f, c4 = 0.00961812911f,
+                    c5 = 0.00133335581f, c6 = 0.000154035304f;   // (ln 2)^n / n!
+    const auto t2 = t * t;
+    const auto t4 = t2 * t2;
+    const auto p = 1.0f + ((c1 * t + t2 * (c2 + c3 * t)) + t4 * ((c4 + c5 * t) + t2 * c6));
 
     // Below 2^-126 the result is 0: the mask is all ones unless exponent + 126 is negative (sign-filled shift,
     // kept apart from the clamp so that the compiler does not merge the two tests into a branch).

@@ -50,3 +50,28 @@ struct StereoPair
 
 inline StereoPair stereoPair (float left, float right) noexcept { return StereoPair { left, right }; }
 inline StereoPair stereoPair (float both) noexcept { return StereoPair { both, both }; }
+
+inline StereoPair loadPair (const float* x) noexcept
+{
+    StereoPair p;
+    std::memcpy (&p, x, sizeof p);
+    return p;
+}
+
+inline void storePair (float* x, StereoPair p) noexcept { std::memcpy (x, &p, sizeof p); }
+
+/** The first two lanes of a quad as a pair. */
+inline StereoPair lowPair (FloatQuad q) noexcept
+{
+    StereoPair p;
+    std::memcpy (&p, &q, sizeof p);
+    return p;
+}
+
+/** The last two lanes of a quad as a pair. */
+inline StereoPair highPair (FloatQuad q) noexcept
+{
+    float lanes[4];
+    std::memcpy (lanes, &q, sizeof lanes);
+    return loadPair (lanes + 2);
+}
