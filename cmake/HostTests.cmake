@@ -26,6 +26,4 @@ target_link_libraries(TinkerbeatHostTests PRIVATE
 
 add_dependencies(TinkerbeatHostTests Tinkerbeat_VST3)
 
-gtest_discover_tests(TinkerbeatHostTests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}" TIMEOUT 300)
+tinkerbeat_discover_tests(TinkerbeatHostTests TIMEOUT 300)

@@ -1,4 +1,5 @@
-# Tests: the engine suite links the plug-in's shared code; the host suite loads the built VST3 as a host would.
+# Tests: the engine suite links the plug-in's shared code; the host suite loads the built VST3 as a host would; the
+# standalone suite plays the processor through JACK as the standalone application does.
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -8,6 +9,30 @@ set(TINKERBEAT_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 set(TINKERBEAT_TEST_ENVIRONMENT "HOME=${TINKERBEAT_TEST_HOME}" "XDG_CONFIG_HOME=${TINKERBEAT_TEST_HOME}/.config")
 file(REMOVE_RECURSE "${TINKERBEAT_TEST_HOME}")
 file(MAKE_DIRECTORY "${TINKERBEAT_TEST_HOME}")
+
+# Registers a GoogleTest program's tests with the test environment above and the given properties. The framework's
+# own PROPERTIES argument spreads a list-valued environment over the properties after it, dropping them, so the
+# properties are set by a script of ours that CTest reads after the discovered tests.
+# Usage: tinkerbeat_discover_tests (<target> TIMEOUT <seconds> [RESOURCE_LOCK <name>])
+function(tinkerbeat_discover_tests target)
+    cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "" ${ARGN})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_NAMES)
+
+    set(extra "")
+    if(ARG_RESOURCE_LOCK)
+        set(extra "      RESOURCE_LOCK ${ARG_RESOURCE_LOCK}\n")
+    endif()
+
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+    file(WRITE "${script}"
+        "if(${target}_NAMES)\n"
+        "  set_tests_properties(\${${target}_NAMES} PROPERTIES\n"
+        "      ENVIRONMENT [==[${TINKERBEAT_TEST_ENVIRONMENT}]==]\n"
+        "      TIMEOUT ${ARG_TIMEOUT}\n"
+        "${extra})\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
 
 file(GLOB_RECURSE TINKERBEAT_ENGINE_TESTS CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/engine/*.cpp"
@@ -34,14 +59,8 @@ target_precompile_headers(TinkerbeatTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/PluginProcessor.h"
     <gtest/gtest.h>)
 
-gtest_discover_tests(TinkerbeatTests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}" TIMEOUT 300)
+tinkerbeat_discover_tests(TinkerbeatTests TIMEOUT 300)
 
 include(cmake/HostTests.cmake)
+include(cmake/StandaloneTests.cmake)
 
-# The standalone application against a JACK dummy server: its audio callbacks run without a sound card.
-add_test(NAME Standalone.RunsOnAJackDummyServer
-    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/standalone/standalone_on_jack.sh"
-            "$<TARGET_FILE:Tinkerbeat_Standalone>" "${CMAKE_BINARY_DIR}/standalone-test")
-set_tests_properties(Standalone.RunsOnAJackDummyServer PROPERTIES TIMEOUT 120)

@@ -11,11 +11,19 @@ export JACK_DEFAULT_SERVER="tinkerbeat-test-$$"
 export HOME="$work/home"
 
 # The application (with its virtual display) and the server each run in a process group of their own, so that
-# stopping a group stops everything it started.
+# stopping a group stops everything it started. The application goes first and is waited for: a server stopped
+# while a client is still attached can die without unregistering, and a machine holds only eight servers.
+stop_group() {
+  local pid="$1"
+  kill -- "-$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 100); do kill -0 -- "-$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL -- "-$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "${app_pid:-}" ] && kill -- "-$app_pid" 2>/dev/null || true
-  [ -n "${jack_pid:-}" ] && kill -- "-$jack_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  [ -n "${app_pid:-}" ] && stop_group "$app_pid"
+  [ -n "${jack_pid:-}" ] && stop_group "$jack_pid"
+  return 0
 }
 trap cleanup EXIT
 
