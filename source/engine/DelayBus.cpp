@@ -99,24 +99,34 @@ float DelayBus::process (float* left, float* right, int numSamples, const DelayS
 }
 
 // The tone filter sits in the feedback path only: the first echo is full-band, every further one darker.
+//
+// Each loop works on local copies of the line's position, the time glide and the feedback states, written back
+// after the loop: members would be reloaded after every store to the output buffers (which might alias them),
+// putting a store-to-load round trip on the feedback path of every sample.
 
 void DelayBus::processPingPong (float* left, float* right, int numSamples, float feedback, float coef) noexcept
 {
+    auto line = delayLine.cursor();
+    auto time = delayTime;
+    auto stateL = feedbackState[0], stateR = feedbackState[1];
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto d = delayTime.getNextValue();
+        const auto d = time.getNextValue();
 
         // The mono sum enters the left line; each side's echo feeds the other, so echoes alternate.
-        delayLine.push (feedbackState[1] * feedback + (left[i] + right[i]) * 0.5f, feedbackState[0] * feedback);
+        line.push (stateR * feedback + (left[i] + right[i]) * 0.5f, stateL * feedback);
 
-        const auto outL = delayLine.read (0, d);
-        const auto outR = delayLine.read (1, d);
+        const auto outL = line.read (0, d);
+        const auto outR = line.read (1, d);
 
-        feedbackState[0] += coef * (outL - feedbackState[0]);
-        feedbackState[1] += coef * (outR - feedbackState[1]);
+        stateL += coef * (outL - stateL);
+        stateR += coef * (outR - stateR);
         left[i] = outL;
         right[i] = outR;
     }
+
+    finishLoop (line, time, stateL, stateR);
 }
 
 void DelayBus::processTape (float* left, float* right, int numSamples, float feedback, float coef) noexcept
@@ -130,9 +140,14 @@ void DelayBus::processTape (float* left, float* right, int numSamples, float fee
 
     tapePhase = std::fmod (tapePhase + phaseStep * numSamples, 1.0);
 
+    auto line = delayLine.cursor();
+    auto time = delayTime;
+    auto stateL = feedbackState[0], stateR = feedbackState[1];
+    const auto longest = maxDelay;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        auto d = delayTime.getNextValue();
+        auto d = time.getNextValue();
 
         const auto nextSine = sine * rotateCos + cosine * rotateSin;
         cosine = cosine * rotateCos - sine * rotateSin;
@@ -141,32 +156,47 @@ void DelayBus::processTape (float* left, float* right, int numSamples, float fee
         const auto wobble = sine * d * 0.002f;
 
         // The right input never depends on the left echo of the same sample, so both sides are written first.
-        delayLine.push (tapeSaturate (feedbackState[0] * feedback) + left[i],
-                        tapeSaturate (feedbackState[1] * feedback) + right[i]);
-        d = juce::jlimit (1.0f, maxDelay, d + wobble);
+        line.push (tapeSaturate (stateL * feedback) + left[i], tapeSaturate (stateR * feedback) + right[i]);
+        d = juce::jlimit (1.0f, longest, d + wobble);
 
-        const auto outL = delayLine.read (0, d);
-        const auto outR = delayLine.read (1, d);
-        feedbackState[0] += coef * (outL - feedbackState[0]);
-        feedbackState[1] += coef * (outR - feedbackState[1]);
+        const auto outL = line.read (0, d);
+        const auto outR = line.read (1, d);
+        stateL += coef * (outL - stateL);
+        stateR += coef * (outR - stateR);
         left[i] = outL;
         right[i] = outR;
     }
+
+    finishLoop (line, time, stateL, stateR);
 }
 
 void DelayBus::processPlain (float* left, float* right, int numSamples, float feedback, float coef) noexcept
 {
+    auto line = delayLine.cursor();
+    auto time = delayTime;
+    auto stateL = feedbackState[0], stateR = feedbackState[1];
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto d = delayTime.getNextValue();
+        const auto d = time.getNextValue();
 
-        delayLine.push (feedbackState[0] * feedback + left[i], feedbackState[1] * feedback + right[i]);
+        line.push (stateL * feedback + left[i], stateR * feedback + right[i]);
 
-        const auto outL = delayLine.read (0, d);
-        const auto outR = delayLine.read (1, d);
-        feedbackState[0] += coef * (outL - feedbackState[0]);
-        feedbackState[1] += coef * (outR - feedbackState[1]);
+        const auto outL = line.read (0, d);
+        const auto outR = line.read (1, d);
+        stateL += coef * (outL - stateL);
+        stateR += coef * (outR - stateR);
         left[i] = outL;
         right[i] = outR;
     }
+
+    finishLoop (line, time, stateL, stateR);
+}
+
+void DelayBus::finishLoop (const DelayRing::Cursor& line, const TimeGlide& time, float stateL, float stateR) noexcept
+{
+    delayLine.keep (line);
+    delayTime = time;
+    feedbackState[0] = stateL;
+    feedbackState[1] = stateR;
 }

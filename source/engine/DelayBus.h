@@ -47,8 +47,13 @@ private:
     void processTape (float* left, float* right, int numSamples, float feedback, float coef) noexcept;
     void processPlain (float* left, float* right, int numSamples, float feedback, float coef) noexcept;
 
+    using TimeGlide = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    /** Stores what a processing loop kept in local copies. */
+    void finishLoop (const DelayRing::Cursor&, const TimeGlide&, float stateL, float stateR) noexcept;
+
     DelayRing delayLine;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> delayTime;
+    TimeGlide delayTime;
     bool delayTimeReady = false;
     float feedbackState[2] {};
     double tapePhase = 0.0;

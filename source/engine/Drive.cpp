@@ -178,6 +178,123 @@ inline float roundHalfAway (float x) noexcept
 {
     return std::copysign (FastMath::floorSmall (std::min (std::abs (x), 1.0e9f) + 0.5f), x);
 }
+
+// The recursive stages around the curve run in loops instantiated per combination of enabled stages. One loop
+// that tested every flag per sample held too many values for the registers and kept filter states in memory,
+// which put a store and a reload on each recursion; a loop holding only its own stages keeps them in registers.
+
+/** The input side's state: the fuzz input filter's memory, both channels. */
+struct InputState
+{
+    StereoPair hpIn, hpOut;
+};
+
+/** Upsamples a chunk, through the fuzz input filter first if FuzzInput: 4 x length floats out. */
+template <bool FuzzInput>
+void runInputSide (const HalfBand::Filters& f, HalfBand::State& filters, InputState& state, StereoPair fuzzAmount,
+                   StereoPair hpCoef, const float* inL, const float* inR, float* oversampled, int length) noexcept
+{
+    auto os = filters;   // local copies stay in registers
+    auto hpIn = state.hpIn, hpOut = state.hpOut;
+
+    for (int i = 0; i < length; ++i)
+    {
+        auto x = stereoPair (inL[i], inR[i]);
+
+        if constexpr (FuzzInput)
+        {
+            // The input leans towards a 250 Hz high-pass as the fuzz grows.
+            const auto hp = hpCoef * (hpOut + x - hpIn);
+            hpIn = x;
+            hpOut = hp;
+            x = x + fuzzAmount * (hp - x);
+        }
+
+        storeQuad (oversampled + 4 * i, HalfBand::upStep (f, os, x));
+    }
+
+    filters = os;
+    state = { hpIn, hpOut };
+}
+
+/** The output side's state: DC blocker, crusher and tone memory. */
+struct OutputState
+{
+    StereoPair dcIn, dcOut, tone;
+    StereoPair hold;
+    float phase;
+};
+
+struct OutputConstants
+{
+    StereoPair dc, toneStep, toneKeep;
+    float crushStep, crushSteps;
+};
+
+/** Downsamples a chunk laid out as runInputSide writes it, then applies the enabled stages: length pairs out. */
+template <bool Dc, bool Crush, bool Tone>
+void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, OutputState& state,
+                    const OutputConstants& c, const float* oversampled, float* wet, int length) noexcept
+{
+    auto os = filters;   // local copies stay in registers
+    auto dcIn = state.dcIn, dcOut = state.dcOut, tone = state.tone, hold = state.hold;
+    auto phase = state.phase;
+
+    for (int i = 0; i < length; ++i)
+    {
+        auto y = HalfBand::downStep (f, os, loadQuad (oversampled + 4 * i));
+
+        if constexpr (Dc)
+        {
+            const auto out = c.dc * ((y - dcIn) + dcOut);
+            dcIn = y;
+            dcOut = out;
+            y = out;
+        }
+
+        if constexpr (Crush)
+        {
+            phase += c.crushStep;
+
+            if (phase >= 1.0f)
+            {
+                phase -= 1.0f;
+                hold = stereoPair (roundHalfAway (y[0] * c.crushSteps) / c.crushSteps,
+                                   roundHalfAway (y[1] * c.crushSteps) / c.crushSteps);
+            }
+
+            y = hold;
+        }
+
+        if constexpr (Tone)
+        {
+            // keep x state + step x input: one multiply and one add on the recursive path.
+            tone = c.toneKeep * tone + c.toneStep * y;
+            y = tone;
+        }
+
+        storePair (wet + 2 * i, y);
+    }
+
+    filters = os;
+    state = { dcIn, dcOut, tone, hold, phase };
+}
+
+using OutputSide = void (*) (const HalfBand::Filters&, HalfBand::State&, OutputState&, const OutputConstants&,
+                             const float*, float*, int);
+
+/** The output loop for a combination of stages. */
+OutputSide outputSideFor (bool dc, bool crush, bool tone) noexcept
+{
+    static constexpr OutputSide loops[8] {
+        runOutputSide<false, false, false>, runOutputSide<false, false, true>,
+        runOutputSide<false, true, false>,  runOutputSide<false, true, true>,
+        runOutputSide<true, false, false>,  runOutputSide<true, false, true>,
+        runOutputSide<true, true, false>,   runOutputSide<true, true, true>,
+    };
+
+    return loops[(dc ? 4 : 0) + (crush ? 2 : 0) + (tone ? 1 : 0)];
+}
 } // namespace
 
 //==============================================================================
@@ -376,16 +493,17 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
                          int numSamples) noexcept
 {
     const HalfBand::Filters oversampling (*halfBand);
-    auto os = slot.oversampler;   // a local copy stays in registers
-    auto hpIn = stereoPair (slot.fuzzHpPrevIn[0], slot.fuzzHpPrevIn[1]);
-    auto hpOut = stereoPair (slot.fuzzHpPrevOut[0], slot.fuzzHpPrevOut[1]);
-    auto dcIn = stereoPair (slot.dcPrevIn[0], slot.dcPrevIn[1]), dcOut = stereoPair (slot.dcPrevOut[0], slot.dcPrevOut[1]);
-    auto toneState = stereoPair (slot.toneState[0], slot.toneState[1]);
-    float hold[2] { slot.crushHold[0], slot.crushHold[1] };
-    auto phase = slot.crushPhase;
+    auto os = slot.oversampler;
+    InputState input { stereoPair (slot.fuzzHpPrevIn[0], slot.fuzzHpPrevIn[1]),
+                       stereoPair (slot.fuzzHpPrevOut[0], slot.fuzzHpPrevOut[1]) };
+    OutputState output { stereoPair (slot.dcPrevIn[0], slot.dcPrevIn[1]), stereoPair (slot.dcPrevOut[0], slot.dcPrevOut[1]),
+                         stereoPair (slot.toneState[0], slot.toneState[1]), stereoPair (slot.crushHold[0], slot.crushHold[1]),
+                         slot.crushPhase };
 
     const auto fuzzAmount = stereoPair (rc.fuzzAmount), hpCoef = stereoPair (fuzzHpCoef);
-    const auto dc = stereoPair (dcCoef), toneStep = stereoPair (toneCoef), toneKeep = stereoPair (1.0f - toneCoef);
+    const OutputConstants outputConstants { stereoPair (dcCoef), stereoPair (toneCoef), stereoPair (1.0f - toneCoef),
+                                            rc.crushStep, rc.crushSteps };
+    const auto runOutput = outputSideFor (rc.dcOn, rc.crushOn, toneOn);
     double energySum = 0.0;
 
     float dryL[kChunk], dryR[kChunk], inL[kChunk], inR[kChunk], oversampled[2 * kMaxOversampledChunk], wet[2 * kChunk];
@@ -414,59 +532,14 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
             inR[i] = FastMath::clampMagnitude (dryR[i], kInputCeiling);
         }
 
-        for (int i = 0; i < length; ++i)
-        {
-            auto x = stereoPair (inL[i], inR[i]);
-
-            if (rc.fuzzExtras)
-            {
-                // The input leans towards a 250 Hz high-pass as the fuzz grows.
-                const auto hp = hpCoef * (hpOut + x - hpIn);
-                hpIn = x;
-                hpOut = hp;
-                x = x + fuzzAmount * (hp - x);
-            }
-
-            storeQuad (oversampled + 4 * i, HalfBand::upStep (oversampling, os, x));
-        }
+        if (rc.fuzzExtras)
+            runInputSide<true> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, oversampled, length);
+        else
+            runInputSide<false> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, oversampled, length);
 
         shape (oversampled, 4 * length);
 
-        for (int i = 0; i < length; ++i)
-        {
-            auto y = HalfBand::downStep (oversampling, os, loadQuad (oversampled + 4 * i));
-
-            if (rc.dcOn)
-            {
-                const auto out = dc * ((y - dcIn) + dcOut);
-                dcIn = y;
-                dcOut = out;
-                y = out;
-            }
-
-            if (rc.crushOn)
-            {
-                phase += rc.crushStep;
-
-                if (phase >= 1.0f)
-                {
-                    phase -= 1.0f;
-                    hold[0] = roundHalfAway (y[0] * rc.crushSteps) / rc.crushSteps;
-                    hold[1] = roundHalfAway (y[1] * rc.crushSteps) / rc.crushSteps;
-                }
-
-                y = stereoPair (hold[0], hold[1]);
-            }
-
-            if (toneOn)
-            {
-                // keep x state + step x input: one multiply and one add on the recursive path.
-                toneState = toneKeep * toneState + toneStep * y;
-                y = toneState;
-            }
-
-            storePair (wet + 2 * i, y);
-        }
+        runOutput (oversampling, os, output, outputConstants, oversampled, wet, length);
 
         // The blend with the dry signal, one channel at a time (in mono the right result, equal to the left, is
         // the one that stays).
@@ -483,14 +556,14 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
 
     for (int c = 0; c < 2; ++c)
     {
-        slot.fuzzHpPrevIn[c] = hpIn[c];
-        slot.fuzzHpPrevOut[c] = hpOut[c];
-        slot.dcPrevIn[c] = dcIn[c];
-        slot.dcPrevOut[c] = dcOut[c];
-        slot.crushHold[c] = hold[c];
-        slot.toneState[c] = toneState[c];
+        slot.fuzzHpPrevIn[c] = input.hpIn[c];
+        slot.fuzzHpPrevOut[c] = input.hpOut[c];
+        slot.dcPrevIn[c] = output.dcIn[c];
+        slot.dcPrevOut[c] = output.dcOut[c];
+        slot.crushHold[c] = output.hold[c];
+        slot.toneState[c] = output.tone[c];
     }
-    slot.crushPhase = phase;
+    slot.crushPhase = output.phase;
 
     energy += energySum * (double) (rc.amount * rc.amount * mix * mix);
 }

@@ -159,21 +159,31 @@ void ReverbBus::applyPreDelay (float* left, float* right, int numSamples, float 
         preDelay.setTargetValue (target);
     }
 
+    // Local copies of the line's position and the glide stay in registers (see DelayRing::Cursor).
+    auto line = preDelayLine.cursor();
+
     if (! preDelay.isSmoothing() && preDelay.getTargetValue() == 0.0f)
     {
         // No pre-delay: the line only keeps its history, for when one is set.
         for (int i = 0; i < numSamples; ++i)
-            preDelayLine.push (left[i], right[i]);
-        return;
+            line.push (left[i], right[i]);
+    }
+    else
+    {
+        auto time = preDelay;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto d = time.getNextValue();
+            line.push (left[i], right[i]);
+            left[i] = line.read (0, d);
+            right[i] = line.read (1, d);
+        }
+
+        preDelay = time;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto d = preDelay.getNextValue();
-        preDelayLine.push (left[i], right[i]);
-        left[i] = preDelayLine.read (0, d);
-        right[i] = preDelayLine.read (1, d);
-    }
+    preDelayLine.keep (line);
 }
 
 void ReverbBus::applyGate (float* left, float* right, int numSamples, int holdSamples) noexcept

@@ -15,6 +15,16 @@ double readWindow (double x) noexcept
     if (x < 0.875) return 1.0 - (x - 0.625) * 4.0;
     return 0.0;
 }
+
+/** Adds level * tanh(gainIn * x) to out. */
+void softLimitInto (float* out, const float* x, int count, float gainIn, float level) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        out[i] += level * FastMath::tanh (gainIn * x[i]);
+}
+
+/** x mod length for x in 0 .. 2 length - 1. */
+inline int wrapBelow (int x, int length) noexcept { return x >= length ? x - length : x; }
 } // namespace
 
 void ShimmerLoop::prepare (double newSampleRate)
@@ -64,24 +74,41 @@ void ShimmerLoop::injectInto (juce::AudioBuffer<float>& bus, int numSamples, flo
     const auto gainIn = drive / level;
     const auto* near = tapGainNear.data();
     const auto* far = tapGainFar.data();
+    const auto* ringLeft = ringL.data();
+    const auto* ringRight = ringR.data();
     auto d = readCounter;
-    auto e = 2 * length + writePos;
 
-    // Each tap moves two ring positions per output sample (e rises while d falls): one octave up.
-    for (int i = 0; i < numSamples; ++i)
+    // Each tap moves two ring positions per output sample (the capture point advances while the window position
+    // d falls): one octave up. The left tap of sample i sits at (writePos + i - d) mod length; as that rises by
+    // exactly 2 per sample (d wraps by a whole ring), it is stepped with a compare instead of integer divisions.
+    // The right channel reads a quarter ring further into the window. Start: two positions before sample 0's tap.
+    auto tap = (2 * length + writePos - (d == 0 ? length : d) - 1) % length;
+
+    // The reads gather from the rings sample by sample; the soft limit then runs in loops of its own, which
+    // vectorise. Chunks keep the gathered values on the stack.
+    constexpr int chunk = 64;
+    float gatheredL[chunk], gatheredR[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        d = (d == 0 ? length : d) - 1;
+        const auto count = juce::jmin (chunk, numSamples - start);
 
-        const auto i1 = (e - d) % length;
-        const auto i2 = (i1 + half) % length;
-        left[i] += level * FastMath::tanh (gainIn * (near[d] * ringL[(size_t) i1] + far[d] * ringL[(size_t) i2]));
+        for (int i = 0; i < count; ++i)
+        {
+            d = (d == 0 ? length : d) - 1;
+            tap = wrapBelow (tap + 2, length);
 
-        const auto o = (d + quarter) % length;
-        const auto j1 = (e - o) % length;
-        const auto j2 = (j1 + half) % length;
-        right[i] += level * FastMath::tanh (gainIn * (near[o] * ringR[(size_t) j1] + far[o] * ringR[(size_t) j2]));
+            const auto i2 = wrapBelow (tap + half, length);
+            gatheredL[i] = near[d] * ringLeft[tap] + far[d] * ringLeft[i2];
 
-        ++e;
+            const auto o = wrapBelow (d + quarter, length);
+            const auto j1 = wrapBelow (tap - quarter + length, length);
+            const auto j2 = wrapBelow (j1 + half, length);
+            gatheredR[i] = near[o] * ringRight[j1] + far[o] * ringRight[j2];
+        }
+
+        softLimitInto (left + start, gatheredL, count, gainIn, level);
+        softLimitInto (right + start, gatheredR, count, gainIn, level);
     }
 
     readCounter = d;

@@ -2,6 +2,7 @@
 #include "engine/FastMath.h"
 #include "engine/HalfBand.h"
 #include "engine/ReverbTank.h"
+#include "engine/ShimmerLoop.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <gtest/gtest.h>
@@ -158,6 +159,78 @@ TEST (FxBuildingBlocks, DelayRingReadsWhatWasPushedDelaysAgo)
         ASSERT_EQ (ring.read (1, 7.0f), (float) -(i - 7));
         ASSERT_FLOAT_EQ (ring.read (0, 2.25f), (float) i - 2.25f);   // linear between neighbours
     }
+}
+
+TEST (FxBuildingBlocks, DelayRingCursorLeavesTheLineWhereADirectPushWould)
+{
+    // A block's loop runs on a cursor and hands it back; the line must then carry on exactly as if the samples
+    // had been pushed directly, including the count of valid samples after a clear.
+    DelayRing direct, viaCursor;
+    direct.prepare (64);
+    viaCursor.prepare (64);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        if (block == 7)
+        {
+            direct.clear();
+            viaCursor.clear();
+        }
+
+        auto cursor = viaCursor.cursor();
+        for (int i = 0; i < 13; ++i)
+        {
+            const auto x = (float) (block * 13 + i);
+            direct.push (x, -x);
+            cursor.push (x, -x);
+            ASSERT_EQ (cursor.read (0, 5.5f), direct.read (0, 5.5f)) << block << " " << i;
+            ASSERT_EQ (cursor.read (1, 30.0f), direct.read (1, 30.0f)) << block << " " << i;
+        }
+        viaCursor.keep (cursor);
+
+        for (const auto delay : { 0.0f, 12.75f, 63.0f, 64.0f })
+            ASSERT_EQ (viaCursor.read (0, delay), direct.read (0, delay)) << block << " " << delay;
+    }
+}
+
+TEST (FxBuildingBlocks, ShimmerLoopSoundsTheSameWhateverTheBlockSize)
+{
+    // The loop steps its read positions from one sample to the next and works them out afresh per block; a wrong
+    // start would show up as a difference between block sizes. (Up to an eighth of the ring, 661 samples here,
+    // the taps only read what earlier blocks captured, so such blocks must sound exactly alike.)
+    const auto render = [] (int blockSize)
+    {
+        ShimmerLoop loop;
+        loop.prepare (44100.0);
+        std::vector<float> out;
+        std::minstd_rand random (3);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        juce::AudioBuffer<float> bus (2, blockSize);
+
+        for (int done = 0; done < 20000; done += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto x = (done + i) < 3000 ? noise (random) : 0.0f;
+                bus.setSample (0, i, x);
+                bus.setSample (1, i, 0.5f * x);
+            }
+
+            loop.injectInto (bus, blockSize, 1.5f, 0.7f);
+            loop.captureFrom (bus, blockSize, 0.8f);
+            for (int i = 0; i < blockSize; ++i)
+                out.push_back (bus.getSample (0, i) + 3.0f * bus.getSample (1, i));
+        }
+
+        out.resize (19000);
+        return out;
+    };
+
+    const auto reference = render (1);
+    EXPECT_GT (*std::max_element (reference.begin() + 6000, reference.end()), 0.01f) << "the loop keeps sounding";
+
+    for (const auto blockSize : { 7, 64, 512, 661 })
+        EXPECT_EQ (render (blockSize), reference) << blockSize;
 }
 
 TEST (FxBuildingBlocks, ClearedDelayRingReadsSilenceBeyondWhatWasPushedSince)
