@@ -240,8 +240,7 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
     const auto voiceRel = peak > 0.0f ? voiceGain / peak : 0.0f;
     const auto tailRel = peak > 0.0f ? tailGain / peak : 0.0f;
 
-    voiceScratch.clear (0, numSamples);
-    renderLaneVoice (lane, numSamples, gainL * voiceRel, gainR * voiceRel);
+    renderLaneVoice (lane, numSamples, gainL * voiceRel, gainR * voiceRel); // writes the whole block
     if (tail.active)
         renderTailInto (voiceScratch, numSamples, tail, drumProcessor.slots[lane][tailSlot], sampleRate, gainL, gainR, tailRel);
 

@@ -75,3 +75,41 @@ inline StereoPair highPair (FloatQuad q) noexcept
     std::memcpy (lanes, &q, sizeof lanes);
     return loadPair (lanes + 2);
 }
+
+/** Rows to columns: four quads holding four samples each become four quads holding one sample of each. Afterwards
+    lane j of `a` is what lane 0 of the j-th quad was, lane j of `b` what its lane 1 was, and so on. */
+#if defined (__GNUC__) || defined (__clang__)
+using IntQuad = int __attribute__ ((vector_size (16)));
+
+template <int I0, int I1, int I2, int I3>
+inline FloatQuad shuffleQuads (FloatQuad x, FloatQuad y) noexcept
+{
+   #if defined (__clang__)
+    return __builtin_shufflevector (x, y, I0, I1, I2, I3);
+   #else
+    return __builtin_shuffle (x, y, IntQuad { I0, I1, I2, I3 });
+   #endif
+}
+
+inline void transposeQuads (FloatQuad& a, FloatQuad& b, FloatQuad& c, FloatQuad& d) noexcept
+{
+    const auto ab01 = shuffleQuads<0, 4, 1, 5> (a, b), ab23 = shuffleQuads<2, 6, 3, 7> (a, b);
+    const auto cd01 = shuffleQuads<0, 4, 1, 5> (c, d), cd23 = shuffleQuads<2, 6, 3, 7> (c, d);
+    a = shuffleQuads<0, 1, 4, 5> (ab01, cd01);
+    b = shuffleQuads<2, 3, 6, 7> (ab01, cd01);
+    c = shuffleQuads<0, 1, 4, 5> (ab23, cd23);
+    d = shuffleQuads<2, 3, 6, 7> (ab23, cd23);
+}
+#else
+inline void transposeQuads (FloatQuad& a, FloatQuad& b, FloatQuad& c, FloatQuad& d) noexcept
+{
+    FloatQuad* rows[4] { &a, &b, &c, &d };
+    float m[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            m[i][j] = (*rows[i])[j];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            (*rows[i])[j] = m[j][i];
+}
+#endif

@@ -77,6 +77,7 @@ float MasterCompressor::process (juce::AudioBuffer<float>& main, int numChannels
     const auto threshold = thresholdDb (amount);
     const auto attack = (float) std::exp (-1.0 / (juce::jmax (0.01, (double) s.attackMs) * 0.001 * sampleRate));
     const auto release = (float) std::exp (-1.0 / (juce::jmax (0.01, (double) s.releaseMs) * 0.001 * sampleRate));
+    const auto attackRest = 1.0f - attack, releaseRest = 1.0f - release;
     const auto slope = 1.0f - 1.0f / juce::jmax (s.ratio, 1.0f);
     const auto makeup = juce::Decibels::decibelsToGain (makeupDb (amount, s.ratio), -1000.0f);
     const auto mix = juce::jlimit (0.0f, 1.0f, s.mix);
@@ -113,11 +114,15 @@ float MasterCompressor::process (juce::AudioBuffer<float>& main, int numChannels
             work[i] = kneeReduction (kDbPerLog2 * FastMath::log2 (magnitude) - threshold, slope);
         }
 
+        // Both candidates are worked out before the choice between them, so that the arithmetic no longer waits
+        // for the choice: the loop-carried path is one multiply, one add and the select. Each candidate is the
+        // same expression the chosen coefficient gave, so the result is unchanged bit for bit.
         for (int i = 0; i < length; ++i)
         {
             const auto wanted = work[i];
-            const auto coef = FastMath::selectBySign (wanted - reduction, attack, release);
-            reduction = reduction * coef + wanted * (1.0f - coef);
+            const auto attacking = reduction * attack + wanted * attackRest;
+            const auto releasing = reduction * release + wanted * releaseRest;
+            reduction = FastMath::selectBySign (wanted - reduction, attacking, releasing);
             largest = FastMath::maxNonNegative (largest, reduction);
             work[i] = reduction;
         }

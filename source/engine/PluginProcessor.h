@@ -181,6 +181,7 @@ private:
     float rampStep() const noexcept { return 1.0f / (0.005f * (float) sampleRate); }
 
     // Voices (VoiceRendering.cpp).
+    /** Writes the lane's voice into voiceScratch: the whole block, silent where there is no voice. */
     void renderLaneVoice (int lane, int numSamples, float gainL, float gainR);
     void renderPadVoices (int numSamples, bool soundOn);
     void renderAuditionVoice (juce::AudioBuffer<float>& out);

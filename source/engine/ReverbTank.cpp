@@ -143,26 +143,20 @@ void ReverbTank::processSteady (float* left, float* right, int numSamples) noexc
     float input[kChunk];
     float sum[2][kChunk];
 
-    // last[k] = keep x[k] + damp last[k - 1], unrolled over four samples: last[k] = sum_j weights[j][k] x[j]
-    // + carry[k] last[-1], with weights[j][k] = keep damp^(k - j) for j <= k and carry[k] = damp^(k + 1).
-    struct
-    {
-        FloatQuad weights[4];
-        FloatQuad carry;
-    } blockDamping;
+    // last[k] = keep x[k] + damp last[k - 1], unrolled over four samples: last[k] = sum_j weight[j][k] x[j]
+    // + carry[k] last[-1], with weight[j][k] = keep damp^(k - j) for j <= k (else 0) and carry[k] = damp^(k + 1).
+    // The four combs of a group run side by side, one per lane, so each coefficient is a broadcast constant.
+    FloatQuad weight[4][4], carry[4];
 
     {
-        float power[5] { 1.0f, damp, damp * damp, damp * damp * damp, damp * damp * damp * damp };
+        const float power[5] { 1.0f, damp, damp * damp, damp * damp * damp, damp * damp * damp * damp };
 
-        for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k)
         {
-            float w[4] {};
-            for (int k = j; k < 4; ++k)
-                w[k] = keep * power[k - j];
-            blockDamping.weights[j] = floatQuad (w[0], w[1], w[2], w[3]);
+            for (int j = 0; j < 4; ++j)
+                weight[j][k] = floatQuad (j <= k ? keep * power[k - j] : 0.0f);
+            carry[k] = floatQuad (power[k + 1]);
         }
-
-        blockDamping.carry = floatQuad (power[1], power[2], power[3], power[4]);
     }
 
     for (int start = 0; start < numSamples; start += kChunk)
@@ -199,31 +193,33 @@ void ReverbTank::processSteady (float* left, float* right, int numSamples) noexc
                     auto* out = acc + done;
 
                     int t = 0;
+                    auto lastOfEach = floatQuad (last[0], last[1], last[2], last[3]);
 
-                    // Four samples at a time: each comb's damping recursion is unrolled over the four, so one
-                    // vector step replaces four dependent scalar ones.
+                    // Four samples at a time with the damping recursion unrolled over them. Transposed, each lane
+                    // is one comb, so every term is a plain multiply by a constant: the same products and sums,
+                    // in the same order, as working each comb's four samples from broadcasts.
                     for (; t + 4 <= stretch; t += 4)
                     {
+                        FloatQuad delayed[4] { loadQuad (d[0] + t), loadQuad (d[1] + t), loadQuad (d[2] + t), loadQuad (d[3] + t) };
+                        storeQuad (out + t, loadQuad (out + t) + delayed[0] + delayed[1] + delayed[2] + delayed[3]);
+
+                        auto x0 = delayed[0], x1 = delayed[1], x2 = delayed[2], x3 = delayed[3];
+                        transposeQuads (x0, x1, x2, x3); // x0: the first sample of each comb, and so on
+
+                        FloatQuad damped[4];
+                        for (int k = 0; k < 4; ++k)
+                            damped[k] = weight[0][k] * x0 + weight[1][k] * x1 + weight[2][k] * x2 + weight[3][k] * x3
+                                        + carry[k] * lastOfEach;
+                        lastOfEach = damped[3];
+
+                        transposeQuads (damped[0], damped[1], damped[2], damped[3]); // back to each comb's samples
                         const auto feed = loadQuad (in + t);
-                        auto total = loadQuad (out + t);
-
                         for (int j = 0; j < 4; ++j)
-                        {
-                            // The broadcasts read the samples from memory: cheaper than taking a vector apart.
-                            const auto* x = d[j] + t;
-                            const auto delayed = loadQuad (x);
-                            const auto damped = blockDamping.weights[0] * floatQuad (x[0])
-                                              + blockDamping.weights[1] * floatQuad (x[1])
-                                              + blockDamping.weights[2] * floatQuad (x[2])
-                                              + blockDamping.weights[3] * floatQuad (x[3])
-                                              + blockDamping.carry * floatQuad (last[j]);
-                            storeQuad (d[j] + t, feed + damped * floatQuad (fb));
-                            last[j] = damped[3];
-                            total = total + delayed;
-                        }
-
-                        storeQuad (out + t, total);
+                            storeQuad (d[j] + t, feed + damped[j] * floatQuad (fb));
                     }
+
+                    for (int j = 0; j < 4; ++j)
+                        last[j] = lastOfEach[j];
 
                     for (; t < stretch; ++t)
                     {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/DrumProcessor.h"
+#include "engine/SteppedTime.h"
 
 #include <cmath>
+#include <limits>
 
 /** How one voice plays its slot: pitch ratio, envelope times and interpolated reads.
 
@@ -72,6 +74,18 @@ public:
             gain *= (float) ((length - elapsed) / fadeTime);
 
         return gain;
+    }
+
+    /** Steps `elapsed` on by `timeStep` over the next samples, at most `limit`, whose envelope is exactly 1
+        (past the attack, before the fade, inside the length), and returns how many those were. Such samples
+        need no envelope gain, so the caller can copy them in one vectorised pass. */
+    int skipFullEnvelope (double& elapsed, double timeStep, int limit) const noexcept
+    {
+        if (attackTime > elapsed && attackTime > 0.0)
+            return 0; // still in the attack
+
+        const auto fadeFrom = fadeTime > 0.0 ? fadeStart : std::numeric_limits<double>::infinity();
+        return SteppedTime::advanceWhile (elapsed, timeStep, limit, length, fadeFrom);
     }
 
     /** True when the voice steps through the sample one whole sample at a time from `position`: it can then

@@ -18,9 +18,10 @@ bool isValidLaneAndSlot (int lane, int slot) noexcept
     return lane >= 0 && lane < DrumProcessor::NUM_LANES && slot >= 0 && slot < DrumProcessor::NUM_SLOTS;
 }
 
-/** Writes a voice into a cleared `out` from where it stands; returns false once the voice has ended. */
-bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, int numSamples,
-                double& position, double& elapsed, double sampleRate, float gainL, float gainR)
+/** Writes a voice into the start of `out` from where it stands and sets `written` to the samples it wrote (all
+    but those after its end); returns false once the voice has ended. */
+bool writeVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, int numSamples, double& position,
+                 double& elapsed, double sampleRate, float gainL, float gainR, int& written)
 {
     auto* left = out.getWritePointer (0);
     auto* right = out.getWritePointer (1);
@@ -35,9 +36,20 @@ bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, in
         auto index = (int) position;
         auto t = elapsed;
         bool playing = true;
+        int i = 0;
 
-        for (int i = 0; i < numSamples; ++i)
+        while (i < numSamples)
         {
+            // Most of a voice sits at full envelope, where a sample times 1 is the sample itself.
+            if (const auto full = playback.skipFullEnvelope (t, timeStep, std::min (numSamples - i, end - index)); full > 0)
+            {
+                juce::FloatVectorOperations::copyWithMultiply (left + i, sourceL + index, gainL, full);
+                juce::FloatVectorOperations::copyWithMultiply (right + i, sourceR + index, gainR, full);
+                i += full;
+                index += full;
+                continue;
+            }
+
             const auto envelope = index < end ? playback.envelopeAt (t) : -1.0f;
             if (envelope < 0.0f)
             {
@@ -48,17 +60,19 @@ bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, in
             left[i] = sourceL[index] * gainL * envelope;
             right[i] = sourceR[index] * gainR * envelope;
             ++index;
+            ++i;
             t += timeStep;
         }
 
         position = (double) index;
         elapsed = t;
+        written = i;
         return playing && index < end;
     }
 
     const auto ratio = playback.getRatio();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (written = 0; written < numSamples; ++written)
     {
         if (position >= (double) end)
             return false;
@@ -69,14 +83,28 @@ bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, in
 
         float l, r;
         playback.readFrame (position, l, r);
-        left[i] = l * gainL * envelope;
-        right[i] = r * gainR * envelope;
+        left[written] = l * gainL * envelope;
+        right[written] = r * gainR * envelope;
 
         position += ratio;
         elapsed += timeStep;
     }
 
     return position < (double) end;
+}
+
+/** Writes a voice over the first `numSamples` of `out`, silence after its end, so that `out` need not be cleared
+    first; returns false once the voice has ended. */
+bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, int numSamples, double& position,
+                double& elapsed, double sampleRate, float gainL, float gainR)
+{
+    int written = 0;
+    const auto playing = writeVoice (playback, out, numSamples, position, elapsed, sampleRate, gainL, gainR, written);
+
+    for (int channel = 0; channel < 2; ++channel)
+        juce::FloatVectorOperations::clear (out.getWritePointer (channel) + written, numSamples - written);
+
+    return playing;
 }
 } // namespace
 
@@ -140,11 +168,17 @@ void renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcesso
 void TinkerbeatAudioProcessor::renderLaneVoice (int lane, int numSamples, float gainL, float gainR)
 {
     if (! drumProcessor.voiceActive[lane])
+    {
+        voiceScratch.clear (0, numSamples);
         return;
+    }
 
     const auto slot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, drumProcessor.voiceSlots[lane]);
     const VoicePlayback playback (drumProcessor.slots[lane][slot], drumProcessor.voiceStarts[lane],
                                   drumProcessor.voiceDeclick[lane], sampleRate);
+
+    if (! playback.isPlayable())
+        voiceScratch.clear (0, numSamples);
 
     const auto stillPlaying = playback.isPlayable()
                               && playVoice (playback, voiceScratch, numSamples, drumProcessor.voicePositions[lane],
