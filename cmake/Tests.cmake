@@ -39,20 +39,20 @@ file(GLOB_RECURSE TINKERBEAT_ENGINE_TESTS CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/editor/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/pages/*.cpp")
 
-add_executable(TinkerbeatTests
-    tests/support/TestMain.cpp
-    tests/support/AllocationCounter.cpp
-    ${TINKERBEAT_ENGINE_TESTS})
+# A test program that links the plug-in's shared code. The shared code compiled the JUCE modules already: the
+# program takes its include paths and definitions, not its sources.
+function(tinkerbeat_add_engine_test_program target)
+    add_executable(${target} tests/support/TestMain.cpp ${ARGN})
+    target_include_directories(${target} PRIVATE
+        "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+        $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:TinkerbeatBinaryData,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PRIVATE Tinkerbeat TinkerbeatBinaryData GTest::gtest)
+endfunction()
 
-# The shared code compiled the JUCE modules already: take its include paths and definitions, not its sources.
-target_include_directories(TinkerbeatTests PRIVATE
-    "${CMAKE_CURRENT_SOURCE_DIR}/tests"
-    $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>
-    $<TARGET_PROPERTY:TinkerbeatBinaryData,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_definitions(TinkerbeatTests PRIVATE
-    $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>
-    TINKERBEAT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-target_link_libraries(TinkerbeatTests PRIVATE Tinkerbeat TinkerbeatBinaryData GTest::gtest)
+tinkerbeat_add_engine_test_program(TinkerbeatTests tests/support/AllocationCounter.cpp ${TINKERBEAT_ENGINE_TESTS})
+target_compile_definitions(TinkerbeatTests PRIVATE TINKERBEAT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 
 # Every test file includes the processor and GoogleTest; parsing them once keeps the build fast on small machines.
 target_precompile_headers(TinkerbeatTests PRIVATE
