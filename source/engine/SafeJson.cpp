@@ -170,57 +170,64 @@ private:
         }
     }
 
+    /** Steps over `c` if it comes next. */
+    bool skipIf (unsigned char c) noexcept
+    {
+        if (text >= end || *text != c)
+            return false;
+
+        ++text;
+        return true;
+    }
+
     bool parseObject (juce::var& result, int depth)
     {
         ++text; // '{'
         juce::DynamicObject::Ptr object (new juce::DynamicObject());
 
         skipSpace();
-        if (text < end && *text == '}')
+        if (! skipIf ('}'))
         {
-            ++text;
-            result = object.get();
-            return true;
-        }
-
-        for (;;)
-        {
-            skipSpace();
-            if (text >= end || *text != '"')
-                return false;
-
-            juce::String key;
-            if (! parseString (key))
-                return false;
-
-            skipSpace();
-            if (text >= end || *text != ':')
-                return false;
-            ++text;
-
-            juce::var value;
-            if (! parseValue (value, depth))
-                return false;
-
-            // An empty name cannot be an identifier; no reader looks for one.
-            if (key.isNotEmpty())
-                object->setProperty (key, value);
-
-            skipSpace();
-            if (text >= end)
-                return false;
-            if (*text == ',')
+            do
             {
-                ++text;
-                continue;
+                if (! parseMember (*object, depth))
+                    return false;
+                skipSpace();
             }
-            if (*text != '}')
-                return false;
+            while (skipIf (','));
 
-            ++text;
-            result = object.get();
-            return true;
+            if (! skipIf ('}'))
+                return false;
         }
+
+        result = object.get();
+        return true;
+    }
+
+    /** One "name": value pair of an object. */
+    bool parseMember (juce::DynamicObject& object, int depth)
+    {
+        skipSpace();
+        if (text >= end || *text != '"')
+            return false;
+
+        juce::String key;
+        if (! parseString (key))
+            return false;
+
+        skipSpace();
+        if (! skipIf (':'))
+            return false;
+
+        juce::var value;
+        if (! parseValue (value, depth))
+            return false;
+
+        // An empty name cannot be an identifier; no reader looks for one.
+        if (key.isNotEmpty())
+            object.setProperty (key, value);
+
+        return true;
     }
 
     bool parseArray (juce::var& result, int depth)
@@ -229,35 +236,24 @@ private:
         juce::Array<juce::var> items;
 
         skipSpace();
-        if (text < end && *text == ']')
+        if (! skipIf (']'))
         {
-            ++text;
-            result = items;
-            return true;
-        }
-
-        for (;;)
-        {
-            juce::var item;
-            if (! parseValue (item, depth))
-                return false;
-            items.add (std::move (item));
-
-            skipSpace();
-            if (text >= end)
-                return false;
-            if (*text == ',')
+            do
             {
-                ++text;
-                continue;
+                juce::var item;
+                if (! parseValue (item, depth))
+                    return false;
+                items.add (std::move (item));
+                skipSpace();
             }
-            if (*text != ']')
-                return false;
+            while (skipIf (','));
 
-            ++text;
-            result = std::move (items);
-            return true;
+            if (! skipIf (']'))
+                return false;
         }
+
+        result = std::move (items);
+        return true;
     }
 
     bool readHex4 (juce::uint32& value) noexcept
