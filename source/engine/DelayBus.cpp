@@ -14,6 +14,19 @@ constexpr double kDefaultBpm = 120.0;
 
 /** The Tape mode's soft limit keeps its feedback loop bounded. */
 inline float tapeSaturate (float x) noexcept { return FastMath::tanh (x * 1.3f) * (1.0f / 1.3f); }
+
+/** Reads both echoes `delay` samples back into the outputs; the feedback states follow them through the one-pole
+    feedback tone filter. */
+inline void readEchoes (const DelayRing::Cursor& line, float delay, float coef, float& stateL, float& stateR,
+                        float& left, float& right) noexcept
+{
+    const auto outL = line.read (0, delay);
+    const auto outR = line.read (1, delay);
+    stateL += coef * (outL - stateL);
+    stateR += coef * (outR - stateR);
+    left = outL;
+    right = outR;
+}
 } // namespace
 
 double DelayBus::noteBeats (int timeIndex) noexcept
@@ -117,13 +130,7 @@ void DelayBus::processPingPong (float* left, float* right, int numSamples, float
         // The mono sum enters the left line; each side's echo feeds the other, so echoes alternate.
         line.push (stateR * feedback + (left[i] + right[i]) * 0.5f, stateL * feedback);
 
-        const auto outL = line.read (0, d);
-        const auto outR = line.read (1, d);
-
-        stateL += coef * (outL - stateL);
-        stateR += coef * (outR - stateR);
-        left[i] = outL;
-        right[i] = outR;
+        readEchoes (line, d, coef, stateL, stateR, left[i], right[i]);
     }
 
     finishLoop (line, time, stateL, stateR);
@@ -159,12 +166,7 @@ void DelayBus::processTape (float* left, float* right, int numSamples, float fee
         line.push (tapeSaturate (stateL * feedback) + left[i], tapeSaturate (stateR * feedback) + right[i]);
         d = juce::jlimit (1.0f, longest, d + wobble);
 
-        const auto outL = line.read (0, d);
-        const auto outR = line.read (1, d);
-        stateL += coef * (outL - stateL);
-        stateR += coef * (outR - stateR);
-        left[i] = outL;
-        right[i] = outR;
+        readEchoes (line, d, coef, stateL, stateR, left[i], right[i]);
     }
 
     finishLoop (line, time, stateL, stateR);
@@ -182,12 +184,7 @@ void DelayBus::processPlain (float* left, float* right, int numSamples, float fe
 
         line.push (stateL * feedback + left[i], stateR * feedback + right[i]);
 
-        const auto outL = line.read (0, d);
-        const auto outR = line.read (1, d);
-        stateL += coef * (outL - stateL);
-        stateR += coef * (outR - stateR);
-        left[i] = outL;
-        right[i] = outR;
+        readEchoes (line, d, coef, stateL, stateR, left[i], right[i]);
     }
 
     finishLoop (line, time, stateL, stateR);
