@@ -28,13 +28,21 @@ public:
     void setRate (int index) { setParameterValue ("drumrate", (float) index); }
     void setSwing (float amount) { setParameterValue ("drumswing", amount); }
 
-    /** Every step of every scene off, all velocities 1. */
+    /** Every step of every scene off. */
     void clearPatterns()
     {
         for (auto& scene : drum.patterns)
             for (auto& lane : scene)
                 for (auto& step : lane)
                     step = 0;
+    }
+
+    /** Only `lane` plays, on each of the 16 steps of scene 0. */
+    void playOnlyLaneOnEveryStep (int lane)
+    {
+        clearPatterns();
+        for (int step = 0; step < 16; ++step)
+            drum.patterns[0][lane][step] = 1;
     }
 
     juce::AudioProcessorValueTreeState tree;

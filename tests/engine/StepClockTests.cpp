@@ -135,9 +135,7 @@ TEST (StepClock, KickAt120BpmLandsOnTheComputedBlocks)
 TEST (StepClock, EveryStepFiresOnceInOrderWithSwing)
 {
     SequencerHost host;
-    host.clearPatterns();
-    for (int step = 0; step < 16; ++step)
-        host.drum.patterns[0][2][step] = 1;
+    host.playOnlyLaneOnEveryStep (2);
     host.setSwing (1.0f);
 
     const auto starts = steadyBlockStarts (0.0, 120.0, 44100.0, 128, 700);
@@ -424,9 +422,7 @@ TEST (LiveHits, VoiceStartsAtTheSlotStartOffset)
 TEST (PatchLoad, StepUnderThePlayheadIsNotReplayedWhenAPresetLands)
 {
     SequencerHost host;
-    host.clearPatterns();
-    for (int step = 0; step < 16; ++step)
-        host.drum.patterns[0][0][step] = 1;
+    host.playOnlyLaneOnEveryStep (0);
 
     host.drum.process (true, 0.0, false, false);
     ASSERT_TRUE (host.drum.newHits[0]);
@@ -460,9 +456,7 @@ TEST (PatchLoad, StepUnderThePlayheadIsNotReplayedWhenAPresetLands)
 TEST (PatchLoad, LandingSeenWhileStillApplyingIsNotLost)
 {
     SequencerHost host;
-    host.clearPatterns();
-    for (int step = 0; step < 16; ++step)
-        host.drum.patterns[0][0][step] = 1;
+    host.playOnlyLaneOnEveryStep (0);
 
     host.drum.process (true, 0.0, false, false);
     host.drum.process (true, 0.1, true, false);
@@ -519,9 +513,7 @@ TEST (PatchLoad, LandingWhileStoppedCutsVoicesAndTheStartStillPlays)
 TEST (PatchLoad, LandingInABlockWithoutPositionAnchorsAtTheNextPosition)
 {
     SequencerHost host;
-    host.clearPatterns();
-    for (int step = 0; step < 16; ++step)
-        host.drum.patterns[0][0][step] = 1;
+    host.playOnlyLaneOnEveryStep (0);
 
     host.drum.process (true, 0.0, false, false);
     host.drum.process (true, 0.1, true, false);
