@@ -1,11 +1,32 @@
 # The plug-in's shared-code library: every source of the system compiled once, linked by the VST3, the
 # standalone, the tests and the benchmark.
 
-file(GLOB_RECURSE TINKERBEAT_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_SOURCE_DIR}/source/*.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/source/*.h")
+# The engine (the audio thread's world) and the user interface on top of it are kept in separate lists: the engine
+# never includes the interface, which a build step checks below.
+file(GLOB_RECURSE TINKERBEAT_ENGINE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/*.h")
+file(GLOB_RECURSE TINKERBEAT_INTERFACE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/editor/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/editor/*.h"
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/pages/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/pages/*.h"
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/scripted/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/scripted/*.h")
 
-target_sources(Tinkerbeat PRIVATE ${TINKERBEAT_SOURCES})
+target_sources(Tinkerbeat PRIVATE ${TINKERBEAT_ENGINE_SOURCES} ${TINKERBEAT_INTERFACE_SOURCES})
+
+# Fails the build when an engine file includes anything of the editor, the pages or the scripted runs. It re-runs
+# whenever an engine file changes.
+set(TINKERBEAT_BOUNDARY_STAMP "${CMAKE_CURRENT_BINARY_DIR}/engine-boundary.stamp")
+add_custom_command(OUTPUT "${TINKERBEAT_BOUNDARY_STAMP}"
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCES=${TINKERBEAT_ENGINE_SOURCES}" "-DSTAMP=${TINKERBEAT_BOUNDARY_STAMP}"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckEngineBoundary.cmake"
+    DEPENDS ${TINKERBEAT_ENGINE_SOURCES} "${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckEngineBoundary.cmake"
+    COMMENT "Checking that the engine includes nothing of the user interface"
+    VERBATIM)
+add_custom_target(TinkerbeatEngineBoundary DEPENDS "${TINKERBEAT_BOUNDARY_STAMP}")
+add_dependencies(Tinkerbeat TinkerbeatEngineBoundary)
 target_include_directories(Tinkerbeat PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 
 target_compile_definitions(Tinkerbeat

@@ -10,11 +10,11 @@ packages=(
   juce-modules-source
   # what JUCE's modules link on Linux
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
-  libxrender-dev libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
+  libxrender-dev libfreetype-dev libfontconfig1-dev libasound2-dev
   # codecs that Debian's JUCE leaves to the system
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
-  # tests and benchmark
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests
+  libgtest-dev
   # a display and a sound server for the standalone on headless machines
   xvfb xauth jackd2 libjack-jackd2-dev jack-capture
   # fonts for drawing the editor on machines without a desktop
