@@ -4,9 +4,9 @@
 // [folder]; with a folder, each setup's output is also written there as raw 32-bit float stereo (interleaved
 // by block), so that two builds' renders can be compared sample by sample after an optimisation.
 
-#include "engine/PluginProcessor.h"
-#include "support/FakePlayHead.h"
-#include "support/SetParameter.h"
+#include "engine/processor/PluginProcessor.h"
+#include "hosting/FakePlayHead.h"
+#include "hosting/SetParameter.h"
 
 #include <ctime>
 #include <cstdio>

@@ -3,10 +3,10 @@
 // The time counted is this thread's CPU time inside the section's calls (the lane sums the callback would do
 // between them included), best of three runs.
 
-#include "engine/FxSection.h"
-#include "engine/PluginProcessor.h"
-#include "support/BareProcessor.h"
-#include "support/SetParameter.h"
+#include "engine/effects/FxSection.h"
+#include "engine/processor/PluginProcessor.h"
+#include "hosting/BareProcessor.h"
+#include "hosting/SetParameter.h"
 
 #include <juce_events/juce_events.h>
 

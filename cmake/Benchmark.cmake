@@ -3,9 +3,10 @@
 
 foreach(bench TinkerbeatBench FxBench)
     add_executable(${bench})
-    # Like the tests, they take the shared code's include paths and definitions, not its sources.
+    # Like the tests, they take the shared code's include paths and definitions, not its sources, and the host
+    # stand-ins of hosting/; nothing of tests/.
     target_include_directories(${bench} PRIVATE
-        "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+        "${CMAKE_CURRENT_SOURCE_DIR}"
         $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${bench} PRIVATE $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>)
     target_link_libraries(${bench} PRIVATE Tinkerbeat TinkerbeatBinaryData)

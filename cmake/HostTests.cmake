@@ -16,6 +16,7 @@ target_compile_definitions(TinkerbeatHostTests PRIVATE
 # The host test reads the module's factory directly, through the SDK interfaces the framework ships.
 target_include_directories(TinkerbeatHostTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+    "${CMAKE_CURRENT_SOURCE_DIR}" # hosting/: host stand-ins shared with the benchmarks
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 target_link_libraries(TinkerbeatHostTests PRIVATE
     juce::juce_audio_processors

@@ -45,6 +45,7 @@ function(tinkerbeat_add_engine_test_program target)
     add_executable(${target} tests/support/TestMain.cpp ${ARGN})
     target_include_directories(${target} PRIVATE
         "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+        "${CMAKE_CURRENT_SOURCE_DIR}" # hosting/: host stand-ins shared with the benchmarks
         $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>
         $<TARGET_PROPERTY:TinkerbeatBinaryData,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>)
@@ -56,7 +57,7 @@ target_compile_definitions(TinkerbeatTests PRIVATE TINKERBEAT_SOURCE_DIR="${CMAK
 
 # Every test file includes the processor and GoogleTest; parsing them once keeps the build fast on small machines.
 target_precompile_headers(TinkerbeatTests PRIVATE
-    "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/PluginProcessor.h"
+    "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/processor/PluginProcessor.h"
     <gtest/gtest.h>)
 
 tinkerbeat_discover_tests(TinkerbeatTests TIMEOUT 300)

@@ -1,7 +1,7 @@
 // Plays the built module through JUCE's VST3 hosting, as a DAW would: transport in, audio and MIDI out.
 
 #include "host/HostSupport.h"
-#include "support/FakePlayHead.h"
+#include "hosting/FakePlayHead.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "StandaloneRig.h"
 
-#include "support/SetParameter.h"
+#include "hosting/SetParameter.h"
 
 #include <thread>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/SetParameter.h"
+#include "hosting/SetParameter.h"
 
 #include <gtest/gtest.h>
-#include "engine/PluginProcessor.h"
-#include "support/FakePlayHead.h"
+#include "engine/processor/PluginProcessor.h"
+#include "hosting/FakePlayHead.h"
 #include "support/ScopedWrapperType.h"
 
 #include <vector>

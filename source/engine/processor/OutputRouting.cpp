@@ -1,0 +1,174 @@
+// Output routing of the lanes to the nine output buses, MIDI notes in, and lane hits out as MIDI notes.
+
+#include "engine/processor/FaderTaper.h"
+#include "engine/processor/PluginProcessor.h"
+#include "engine/processor/StripMath.h"
+
+void TinkerbeatAudioProcessor::updateAvailableOutputs()
+{
+    std::uint32_t mask = 1u;
+
+    if (wrapperType != wrapperType_Standalone)
+    {
+        const auto numBuses = std::min (getBusCount (false), kNumOutputBuses);
+        for (int bus = 1; bus < numBuses; ++bus)
+            if (auto* output = getBus (false, bus); output != nullptr && output->getNumberOfChannels() == 2)
+                mask |= 1u << bus;
+    }
+
+    availableOutputs = mask;
+}
+
+int TinkerbeatAudioProcessor::getLaneOutput (int lane) const
+{
+    const auto value = laneOutputParams[(size_t) juce::jlimit (0, kNumLanes - 1, lane)]->load (std::memory_order_relaxed);
+    return std::isfinite (value) ? juce::jlimit (0, kNumOutputBuses - 1, (int) value) : 0;
+}
+
+void TinkerbeatAudioProcessor::routeLaneOutputs (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const std::uint32_t mask = availableOutputs;
+    const auto step = rampStep();
+    const auto maskChanged = mask != lastRoutedMask;
+
+    laneSum.clear (0, numSamples);
+
+    for (int lane = 0; lane < kNumLanes; ++lane)
+    {
+        const auto& laneBuffer = laneBuffers[(size_t) lane];
+        if (! laneBuffer.hasBeenCleared())
+            for (int channel = 0; channel < 2; ++channel)
+                laneSum.addFrom (channel, 0, laneBuffer, channel, 0, numSamples);
+
+        const auto target = wrapperType == wrapperType_Standalone ? 0 : getLaneOutput (lane);
+
+        // A bus enabled or disabled by the host (or the first block after prepare) jumps instead of fading.
+        if (maskChanged)
+            for (int output = 0; output < kNumOutputBuses; ++output)
+                routeGains[lane][output] = output == target ? 1.0f : 0.0f;
+
+        for (int output = 0; output < kNumOutputBuses; ++output)
+        {
+            if ((mask & (1u << output)) == 0)
+                continue;
+
+            const auto goal = output == target ? 1.0f : 0.0f;
+            const auto start = routeGains[lane][output];
+            if (start == 0.0f && goal == 0.0f)
+                continue;
+
+            auto bus = getBusBuffer (buffer, false, output);
+            const auto busChannels = bus.getNumChannels();
+            if (busChannels == 0 || numSamples == 0)
+                continue;
+
+            auto reached = start;
+
+            if (busChannels == 1)
+            {
+                // A mono bus takes both sides of the lane rather than dropping the right one.
+                auto* out = bus.getWritePointer (0);
+                const auto* left = laneBuffer.getReadPointer (0);
+                const auto* right = laneBuffer.getReadPointer (1);
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    out[i] += 0.5f * (left[i] + right[i]) * reached;
+                    reached = StripMath::stepTowards (reached, goal, step);
+                }
+            }
+            else
+            {
+                for (int channel = 0; channel < std::min (busChannels, 2); ++channel)
+                    reached = StripMath::addRamped (bus.getWritePointer (channel), laneBuffer.getReadPointer (channel),
+                                                    numSamples, start, goal, step);
+            }
+
+            routeGains[lane][output] = reached;
+        }
+    }
+
+    lastRoutedMask = mask;
+}
+
+void TinkerbeatAudioProcessor::handleMidiInput (const juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+        if (! message.isNoteOn()) // a note-on with velocity 0 is a note-off
+            continue;
+
+        for (int lane = 0; lane < kNumLanes; ++lane)
+            if ((int) laneParams[(size_t) lane].midiNote->load (std::memory_order_relaxed) == message.getNoteNumber())
+                drumProcessor.triggerLiveHit (lane, message.getFloatVelocity());
+    }
+}
+
+void TinkerbeatAudioProcessor::closeOpenNotes (juce::MidiBuffer& midiOut, int offset)
+{
+    for (auto& note : midiOutNotes)
+    {
+        if (note.open)
+            midiOut.addEvent (juce::MidiMessage::noteOff (note.channel, note.note), offset);
+        note.open = false;
+    }
+}
+
+void TinkerbeatAudioProcessor::sendMidiOutput (juce::MidiBuffer& midiOut, int midiOffset, int numSamples, bool playing)
+{
+    const auto sending = playing && wrapperType != wrapperType_Standalone
+                         && globalParams.midiOut->load (std::memory_order_relaxed) >= 0.5f;
+
+    if (! sending)
+    {
+        closeOpenNotes (midiOut, midiOffset);
+        return;
+    }
+
+    const auto noteLength = std::max (1, (int) std::lround (0.05f * (float) sampleRate));
+
+    for (int lane = 0; lane < kNumLanes; ++lane)
+    {
+        auto& note = midiOutNotes[lane];
+        const auto& params = laneParams[(size_t) lane];
+
+        if (drumProcessor.newHits[lane])
+        {
+            if (note.open)
+                midiOut.addEvent (juce::MidiMessage::noteOff (note.channel, note.note), midiOffset);
+            note.open = false;
+
+            const auto channel = (int) params.midiChannel->load (std::memory_order_relaxed);
+            if (! laneAudible[lane] || channel <= 0)
+                continue;
+
+            const auto laneGain = std::min (FaderTaper::laneGain (params.volume->load (std::memory_order_relaxed)), 1.0f);
+            const auto velocity = juce::jlimit (1, 127, (int) std::lround (laneGain * 127.0f * drumProcessor.voiceVelocities[lane]));
+
+            note = { std::min (channel, 16), juce::jlimit (0, 127, (int) params.midiNote->load (std::memory_order_relaxed)),
+                     noteLength, true };
+            midiOut.addEvent (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) velocity), midiOffset);
+        }
+        else if (note.open)
+        {
+            if (note.samplesLeft - numSamples >= 0)
+            {
+                note.samplesLeft -= numSamples;
+            }
+            else
+            {
+                midiOut.addEvent (juce::MidiMessage::noteOff (note.channel, note.note), midiOffset + std::max (note.samplesLeft, 0));
+                note.open = false;
+            }
+        }
+    }
+}
+
+void TinkerbeatAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // Bypassed: nothing sounds, incoming notes do not pass through, and notes already sent are ended.
+    buffer.clear();
+    midi.clear();
+    closeOpenNotes (midi, 0);
+}

@@ -1,0 +1,156 @@
+#include "engine/processor/PluginProcessor.h"
+
+// The effects section is built before the parameter tree and only keeps a reference to it, which it reads once
+// the tree exists; taking that reference early is what the compiler warns about.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wuninitialized")
+TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
+    : AudioProcessor (createOutputBuses()),
+      fxSection (parameters),
+      presetManager (*this),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      drumProcessor (parameters)
+{
+    for (int lane = 0; lane < kNumLanes; ++lane)
+    {
+        auto& lp = laneParams[(size_t) lane];
+        lp.volume = parameters.getRawParameterValue (DrumLanes::paramId (lane, "vol"));
+        lp.pan = parameters.getRawParameterValue (DrumLanes::paramId (lane, "pan"));
+        lp.mute = parameters.getRawParameterValue (DrumLanes::paramId (lane, "mute"));
+        lp.solo = parameters.getRawParameterValue (DrumLanes::paramId (lane, "solo"));
+        lp.eqLow = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqlow"));
+        lp.eqMid = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqmid"));
+        lp.eqHigh = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqhigh"));
+        lp.midiChannel = parameters.getRawParameterValue (DrumLanes::paramId (lane, "midich"));
+        lp.midiNote = parameters.getRawParameterValue (DrumLanes::paramId (lane, "midinote"));
+        laneOutputParams[(size_t) lane] = parameters.getRawParameterValue (DrumLanes::paramId (lane, "audioout"));
+    }
+
+    globalParams.midiIn = parameters.getRawParameterValue ("drummidiin");
+    globalParams.midiOut = parameters.getRawParameterValue ("drummidiout");
+    globalParams.soundOut = parameters.getRawParameterValue ("drumsoundout");
+    globalParams.arrangerOn = parameters.getRawParameterValue ("drumarrangeron");
+    globalParams.masterVolume = parameters.getRawParameterValue ("drummastervol");
+    globalParams.masterEqLow = parameters.getRawParameterValue ("drummastereqlow");
+    globalParams.masterEqMid = parameters.getRawParameterValue ("drummastereqmid");
+    globalParams.masterEqHigh = parameters.getRawParameterValue ("drummastereqhigh");
+
+    drumProcessor.loadSamplesFromBinaryData();
+    parameters.addParameterListener ("drumscene", this);
+
+    presetManager.applyById ("a1b2c3d4"); // "Default"; without the factory list the engine keeps its defaults
+
+    // Whatever construction applied has landed already: the first block must not treat it as a landing,
+    // or it would swallow the first downbeat.
+    lastSeenGeneration = stateGeneration.load();
+}
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+TinkerbeatAudioProcessor::~TinkerbeatAudioProcessor()
+{
+    parameters.removeParameterListener ("drumscene", this);
+}
+
+juce::AudioProcessor::BusesProperties TinkerbeatAudioProcessor::createOutputBuses()
+{
+    auto buses = BusesProperties().withOutput ("1 (Main)", juce::AudioChannelSet::stereo(), true);
+
+    for (int bus = 1; bus < kNumOutputBuses; ++bus)
+        buses = buses.withOutput ("Output " + juce::String (bus + 1), juce::AudioChannelSet::stereo(), false);
+
+    return buses;
+}
+
+const juce::String TinkerbeatAudioProcessor::getName() const { return "Tinkerbeat"; }
+
+void TinkerbeatAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
+    preparedBlockSize = std::max (1, maximumExpectedSamplesPerBlock);
+
+    drumProcessor.reset (false);
+
+    for (auto& eq : laneEq)
+        eq.reset();
+    masterEq.reset();
+
+    voiceScratch.setSize (2, preparedBlockSize);
+    padScratch.setSize (2, preparedBlockSize);
+    for (auto& laneBuffer : laneBuffers)
+        laneBuffer.setSize (2, preparedBlockSize);
+    laneSum.setSize (2, preparedBlockSize);
+
+    lastRoutedMask = 0;
+    updateAvailableOutputs();
+    fxSection.prepare (sampleRate, preparedBlockSize);
+    gainsInitialised = false;
+    lastSeenGeneration = stateGeneration.load();
+}
+
+void TinkerbeatAudioProcessor::releaseResources() {}
+
+void TinkerbeatAudioProcessor::setStandalonePlaying (bool playing)
+{
+    // The audio thread owns the position; a stop asks it to rewind so that no block can overwrite the rewind.
+    if (standalonePlaying.exchange (playing) && ! playing)
+        standaloneRewindRequest = true;
+}
+
+double TinkerbeatAudioProcessor::getTailLengthSeconds() const { return 4.0; }
+bool TinkerbeatAudioProcessor::acceptsMidi() const { return true; }
+bool TinkerbeatAudioProcessor::producesMidi() const { return true; }
+bool TinkerbeatAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* TinkerbeatAudioProcessor::createEditor()
+{
+    // Stand-in until the plug-in's own editor exists: the framework's generic parameter editor.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TinkerbeatAudioProcessor::hasEditor() const { return true; }
+
+// Presets live in the preset library, not in host programs.
+int TinkerbeatAudioProcessor::getNumPrograms() { return 1; }
+int TinkerbeatAudioProcessor::getCurrentProgram() { return 0; }
+void TinkerbeatAudioProcessor::setCurrentProgram (int) {}
+const juce::String TinkerbeatAudioProcessor::getProgramName (int) { return {}; }
+void TinkerbeatAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool TinkerbeatAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    if (! layout.inputBuses.isEmpty())
+        return false;
+
+    const auto numOutputs = layout.outputBuses.size();
+    if (numOutputs < 1 || numOutputs > kNumOutputBuses)
+        return false;
+
+    const auto& main = layout.outputBuses.getReference (0);
+    if (main != juce::AudioChannelSet::stereo() && main != juce::AudioChannelSet::mono())
+        return false;
+
+    for (int bus = 1; bus < numOutputs; ++bus)
+    {
+        const auto& set = layout.outputBuses.getReference (bus);
+        if (! set.isDisabled() && set != juce::AudioChannelSet::stereo())
+            return false;
+    }
+
+    return true;
+}
+
+void TinkerbeatAudioProcessor::parameterChanged (const juce::String&, float newValue)
+{
+    if (applyingState.load (std::memory_order_relaxed))
+        return;
+
+    // A NaN or out-of-range value from a host still lands on a valid scene.
+    const auto scene = std::isfinite (newValue) ? juce::jlimit (1, DrumProcessor::NUM_DRUM_PATTERNS,
+                                                                (int) juce::jlimit (-1.0e6f, 1.0e6f, newValue))
+                                                : 1;
+    drumProcessor.hostScene.exchange (scene - 1);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TinkerbeatAudioProcessor();
+}

@@ -1,0 +1,402 @@
+#include "engine/sequencer/DrumProcessor.h"
+
+#include <BinaryData.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
+namespace
+{
+constexpr int kLongestSlotName = 20;
+
+/** Decoded size as 32-bit floats; saturates instead of overflowing for absurd header values. */
+std::int64_t decodedBytes (int channels, std::int64_t length) noexcept
+{
+    if (channels <= 0 || length <= 0)
+        return 0;
+
+    constexpr auto maxValue = std::numeric_limits<std::int64_t>::max();
+    if (length > maxValue / 4 / channels)
+        return maxValue;
+
+    return (std::int64_t) channels * length * 4;
+}
+
+/** A FIFO or device must never be opened: reading it could block the message thread for good. */
+bool isRegularFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return false;
+
+   #if JUCE_WINDOWS
+    return file.existsAsFile();
+   #else
+    struct stat info {};
+    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+   #endif
+}
+
+/** For formats that store samples as they are, the file must hold at least the data its header claims. */
+bool holdsClaimedData (const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    const auto format = reader.getFormatName();
+    if (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName())
+        return true;
+
+    const auto bytesPerFrame = (std::int64_t) reader.numChannels * (std::int64_t) (reader.bitsPerSample / 8);
+    if (bytesPerFrame <= 0)
+        return false;
+
+    if (reader.lengthInSamples > std::numeric_limits<std::int64_t>::max() / bytesPerFrame)
+        return false;
+
+    return file.getSize() >= reader.lengthInSamples * bytesPerFrame;
+}
+
+/** The file name without folders and extension, for a path written on any system. */
+juce::String stemOfPath (const juce::String& path)
+{
+    const int nameStart = std::max (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1;
+    const int lastDot = path.lastIndexOfChar ('.');
+    return lastDot > nameStart ? path.substring (nameStart, lastDot) : path.substring (nameStart);
+}
+
+juce::String shortenedSlotName (const juce::String& stem)
+{
+    if (stem.length() <= kLongestSlotName)
+        return stem;
+
+    return stem.substring (0, kLongestSlotName - 1) + juce::String::charToString ((juce::juce_wchar) 0x2026);
+}
+
+void resetSettings (DrumProcessor::SampleSlot& slot)
+{
+    slot.pitch = 0.0f;
+    slot.fine = 0.0f;
+    slot.volumeDb = 0.0f;
+    slot.startMs = 0.0f;
+    slot.attackMs = 0.0f;
+    slot.lengthPercent = 100.0f;
+    slot.decayPercent = 0.0f;
+}
+
+/** Reads every channel and frame the reader reports; empty when there is nothing sensible to read. */
+juce::AudioBuffer<float> decodeWhole (juce::AudioFormatReader& reader)
+{
+    const int channels = (int) reader.numChannels;
+    const auto length = reader.lengthInSamples;
+
+    if (channels <= 0 || length <= 0 || decodedBytes (channels, length) > DrumProcessor::kMaxSampleBytes)
+        return {};
+
+    juce::AudioBuffer<float> audio (channels, (int) length);
+    if (! reader.read (&audio, 0, (int) length, 0, true, true))
+        return {};
+
+    return audio;
+}
+
+bool isUsableRate (double sampleRate) noexcept
+{
+    return std::isfinite (sampleRate) && sampleRate > 0.0;
+}
+} // namespace
+
+juce::String slotNameForFile (const juce::File& file)
+{
+    return shortenedSlotName (file.getFileNameWithoutExtension());
+}
+
+//==============================================================================
+void DrumProcessor::loadSamplesFromBinaryData()
+{
+    for (int lane = 0; lane < NUM_LANES; ++lane)
+    {
+        bakedVariants[lane].clear();
+        sampleIndices[lane] = 0;
+
+        for (auto& slot : slots[lane])
+        {
+            slot.audio.setSize (0, 0);
+            slot.name.clear();
+        }
+    }
+
+    struct Resource
+    {
+        juce::String fileName;
+        const char* data;
+        int size;
+    };
+
+    std::vector<Resource> resources;
+
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String fileName (BinaryData::originalFilenames[i]);
+        if (! fileName.endsWithIgnoreCase (".wav"))
+            continue;
+
+        int size = 0;
+        if (const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size); data != nullptr && size > 0)
+            resources.push_back ({ fileName, data, size });
+    }
+
+    std::sort (resources.begin(), resources.end(),
+               [] (const Resource& a, const Resource& b) { return a.fileName.compare (b.fileName) < 0; });
+
+    for (const auto& resource : resources)
+    {
+        const auto laneInfo = std::find_if (DrumLanes::kLanes.begin(), DrumLanes::kLanes.end(),
+                                             [&] (const DrumLanes::LaneInfo& info) { return resource.fileName.startsWith (info.samplePrefix); });
+        if (laneInfo == DrumLanes::kLanes.end())
+            continue;
+
+        std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (
+            std::make_unique<juce::MemoryInputStream> (resource.data, (size_t) resource.size, false)));
+        if (reader == nullptr || ! isUsableRate (reader->sampleRate))
+            continue;
+
+        auto audio = decodeWhole (*reader);
+        if (audio.getNumSamples() == 0)
+            continue;
+
+        const auto name = resource.fileName.upToLastOccurrenceOf (".wav", false, true).replace ("_", " ");
+        const auto lane = (size_t) std::distance (DrumLanes::kLanes.begin(), laneInfo);
+        bakedVariants[lane].push_back ({ name, std::move (audio), reader->sampleRate });
+    }
+
+    for (int lane = 0; lane < NUM_LANES; ++lane)
+    {
+        const int count = std::min ((int) bakedVariants[lane].size(), NUM_SLOTS);
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto& variant = bakedVariants[lane][(size_t) k];
+            slots[lane][k].audio = variant.audio;
+            slots[lane][k].name = variant.name;
+            slots[lane][k].sourceSampleRate = variant.sampleRate;
+        }
+    }
+}
+
+//==============================================================================
+int DrumProcessor::getCurrentSampleIndex (int lane) const
+{
+    return isValidLane (lane) ? sampleIndices[lane].load() : 0;
+}
+
+void DrumProcessor::setSampleIndex (int lane, int index)
+{
+    if (! isValidLane (lane))
+        return;
+
+    const int slot = juce::jlimit (0, NUM_SLOTS - 1, index);
+    if (slot == sampleIndices[lane])
+        return;
+
+    sampleIndices[lane] = slot;
+    voiceActive[lane] = false;
+    retriggerTails[lane].active = false;
+}
+
+void DrumProcessor::setLaneStarMode (int lane, bool on)
+{
+    if (! isValidLane (lane) || starModes[lane] == on)
+        return;
+
+    // Steps first: the audio thread must not see the flag while a step still holds a slot above 1.
+    if (on)
+        for (auto& scene : patterns)
+            for (auto& step : scene[lane])
+                if (step != 0)
+                    step = 1;
+
+    starModes[lane] = on;
+}
+
+void DrumProcessor::setLaneStarModeRaw (int lane, bool on)
+{
+    if (isValidLane (lane))
+        starModes[lane] = on;
+}
+
+int DrumProcessor::getNumBakedVariants (int lane) const
+{
+    return isValidLane (lane) ? (int) bakedVariants[lane].size() : 0;
+}
+
+juce::String DrumProcessor::getSlotDisplayName (int lane, int slot) const
+{
+    return isValidLane (lane) && isValidSlot (slot) ? slots[lane][slot].name : juce::String();
+}
+
+juce::String DrumProcessor::getSlotSourcePath (int lane, int slot) const
+{
+    return isValidLane (lane) && isValidSlot (slot) ? slots[lane][slot].sourcePath : juce::String();
+}
+
+bool DrumProcessor::isSlotMissing (int lane, int slot) const
+{
+    return isValidLane (lane) && isValidSlot (slot) && slots[lane][slot].missing;
+}
+
+bool DrumProcessor::isSlotEmpty (int lane, int slot) const
+{
+    if (! isValidLane (lane) || ! isValidSlot (slot))
+        return true;
+
+    const auto& audio = slots[lane][slot].audio;
+    return audio.getNumChannels() == 0 || audio.getNumSamples() == 0;
+}
+
+//==============================================================================
+void DrumProcessor::installSlot (int lane, int slot, juce::AudioBuffer<float>& audio, juce::String& name,
+                                 juce::String& sourcePath, double sampleRate, bool missing)
+{
+    auto& target = slots[lane][slot];
+
+    {
+        const juce::ScopedLock lock (sampleLock);
+        std::swap (target.audio, audio);
+        target.name.swapWith (name);
+        target.sourcePath.swapWith (sourcePath);
+        target.sourceSampleRate = sampleRate;
+        target.missing = missing;
+        resetSettings (target);
+    }
+
+    // The caller's variables now hold the slot's previous memory, released once they leave scope: after the lock.
+}
+
+void DrumProcessor::setSlotFromBaked (int lane, int slot, int variant)
+{
+    if (! isValidLane (lane) || ! isValidSlot (slot) || variant < 0 || variant >= getNumBakedVariants (lane))
+        return;
+
+    const auto& source = bakedVariants[lane][(size_t) variant];
+    juce::AudioBuffer<float> audio (source.audio);
+    juce::String name (source.name);
+    juce::String path;
+    installSlot (lane, slot, audio, name, path, source.sampleRate, false);
+}
+
+std::unique_ptr<juce::AudioFormatReader> DrumProcessor::openUserFile (const juce::File& file)
+{
+    if (! isRegularFile (file))
+        return nullptr;
+
+    return std::unique_ptr<juce::AudioFormatReader> (formatManager.createReaderFor (file));
+}
+
+bool DrumProcessor::sampleFileTooLarge (const juce::File& file, int* sizeMb)
+{
+    const auto reader = openUserFile (file);
+    if (reader == nullptr)
+        return false;
+
+    const auto bytes = decodedBytes ((int) reader->numChannels, reader->lengthInSamples);
+    if (bytes <= kMaxSampleBytes)
+        return false;
+
+    if (sizeMb != nullptr)
+    {
+        constexpr std::int64_t mebibyte = 1024 * 1024;
+        const auto wholeMb = bytes / mebibyte + (bytes % mebibyte != 0 ? 1 : 0);
+        *sizeMb = (int) std::min<std::int64_t> (wholeMb, std::numeric_limits<int>::max());
+    }
+
+    return true;
+}
+
+bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file)
+{
+    if (! isValidLane (lane) || ! isValidSlot (slot))
+        return false;
+
+    auto reader = openUserFile (file);
+    if (reader == nullptr || ! isUsableRate (reader->sampleRate))
+        return false;
+
+    if (decodedBytes ((int) reader->numChannels, reader->lengthInSamples) > kMaxSampleBytes)
+        return false;
+
+    if (! holdsClaimedData (*reader, file))
+        return false;
+
+    auto audio = decodeWhole (*reader);
+    if (audio.getNumSamples() == 0)
+        return false;
+
+    const double sampleRate = reader->sampleRate;
+    reader.reset(); // close the file before the slot changes hands
+
+    auto name = slotNameForFile (file);
+    auto path = file.getFullPathName();
+    installSlot (lane, slot, audio, name, path, sampleRate, false);
+    return true;
+}
+
+juce::File DrumProcessor::fileForStoredPath (const juce::String& path)
+{
+    // juce::File would quietly resolve a relative path against the working directory.
+    if (path.isEmpty() || path.startsWithChar ('~') || ! juce::File::isAbsolutePath (path))
+        return {};
+
+    return juce::File (path);
+}
+
+void DrumProcessor::clearSlot (int lane, int slot)
+{
+    if (! isValidLane (lane) || ! isValidSlot (slot))
+        return;
+
+    juce::AudioBuffer<float> audio;
+    juce::String name, path;
+    installSlot (lane, slot, audio, name, path, slots[lane][slot].sourceSampleRate, false);
+}
+
+void DrumProcessor::resetSlotToDefault (int lane, int slot)
+{
+    if (! isValidLane (lane) || ! isValidSlot (slot))
+        return;
+
+    if (getNumBakedVariants (lane) > slot)
+        setSlotFromBaked (lane, slot, slot);
+    else
+        clearSlot (lane, slot);
+}
+
+void DrumProcessor::setSlotMissing (int lane, int slot, const juce::String& path)
+{
+    if (! isValidLane (lane) || ! isValidSlot (slot))
+        return;
+
+    juce::AudioBuffer<float> audio;
+    auto name = shortenedSlotName (stemOfPath (path));
+    auto storedPath = path;
+    installSlot (lane, slot, audio, name, storedPath, slots[lane][slot].sourceSampleRate, true);
+}
+
+//==============================================================================
+void DrumProcessor::triggerAudition (int lane, int slot)
+{
+    auditionLane.exchange (lane);
+    auditionSlot.exchange (slot);
+    auditionRequest.exchange (true);
+}
+
+void DrumProcessor::triggerPad (int lane, int slot)
+{
+    if (! isValidLane (lane) || ! isValidSlot (slot))
+        return;
+
+    padVoices[lane].slot.exchange (slot);
+    padVoices[lane].request.exchange (true);
+}

@@ -1,0 +1,525 @@
+#include "engine/state/SafeJson.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace
+{
+constexpr juce::uint32 kReplacementCharacter = 0xfffd;
+
+void appendUtf8 (std::string& out, juce::uint32 codePoint)
+{
+    if (codePoint == 0 || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+        codePoint = kReplacementCharacter; // a juce::String cannot hold a zero, nor a lone surrogate
+
+    if (codePoint < 0x80)
+    {
+        out += (char) codePoint;
+    }
+    else if (codePoint < 0x800)
+    {
+        out += (char) (0xc0 | (codePoint >> 6));
+        out += (char) (0x80 | (codePoint & 0x3f));
+    }
+    else if (codePoint < 0x10000)
+    {
+        out += (char) (0xe0 | (codePoint >> 12));
+        out += (char) (0x80 | ((codePoint >> 6) & 0x3f));
+        out += (char) (0x80 | (codePoint & 0x3f));
+    }
+    else
+    {
+        out += (char) (0xf0 | (codePoint >> 18));
+        out += (char) (0x80 | ((codePoint >> 12) & 0x3f));
+        out += (char) (0x80 | ((codePoint >> 6) & 0x3f));
+        out += (char) (0x80 | (codePoint & 0x3f));
+    }
+}
+
+bool isDigit (unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+bool isLetter (unsigned char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+/** Length of the decimal number at `text` (sign, digits, fraction, exponent), or 0 when there is none.
+    `integral` reports whether it has neither a fraction nor an exponent. */
+size_t scanNumber (const unsigned char* text, size_t available, bool& integral) noexcept
+{
+    size_t i = 0;
+    integral = true;
+
+    if (i < available && (text[i] == '-' || text[i] == '+'))
+        ++i;
+
+    size_t mantissaDigits = 0;
+    while (i < available && isDigit (text[i]))
+        ++i, ++mantissaDigits;
+
+    if (i < available && text[i] == '.')
+    {
+        size_t fractionDigits = 0;
+        size_t j = i + 1;
+        while (j < available && isDigit (text[j]))
+            ++j, ++fractionDigits;
+
+        if (fractionDigits > 0 || mantissaDigits > 0)
+        {
+            i = j;
+            mantissaDigits += fractionDigits;
+            integral = false;
+        }
+    }
+
+    if (mantissaDigits == 0)
+        return 0;
+
+    if (i < available && (text[i] == 'e' || text[i] == 'E'))
+    {
+        size_t j = i + 1;
+        if (j < available && (text[j] == '-' || text[j] == '+'))
+            ++j;
+
+        size_t exponentDigits = 0;
+        while (j < available && isDigit (text[j]))
+            ++j, ++exponentDigits;
+
+        if (exponentDigits > 0)
+        {
+            i = j;
+            integral = false;
+        }
+    }
+
+    return i;
+}
+
+/** The value of a scanned number; not finite when it overflows a double. */
+double numberValue (const unsigned char* text, size_t length)
+{
+    std::string copy (reinterpret_cast<const char*> (text), length);
+
+    // The framework's reader accumulates the exponent in an int; an absurdly long one is cut to a value that
+    // still over- or underflows, so that it cannot wrap around.
+    if (const auto e = copy.find_first_of ("eE"); e != std::string::npos)
+    {
+        auto digitsStart = e + 1;
+        if (digitsStart < copy.size() && (copy[digitsStart] == '-' || copy[digitsStart] == '+'))
+            ++digitsStart;
+
+        auto firstSignificant = copy.find_first_not_of ('0', digitsStart);
+        if (firstSignificant == std::string::npos)
+            firstSignificant = copy.size();
+
+        if (copy.size() - firstSignificant > 4)
+            copy.replace (digitsStart, std::string::npos, "99999");
+    }
+
+    // It is independent of the C locale but wants a terminated string.
+    auto pointer = juce::CharPointer_ASCII (copy.c_str());
+    return juce::CharacterFunctions::readDoubleValue (pointer);
+}
+
+class Parser
+{
+public:
+    Parser (const unsigned char* data, size_t size) : text (data), end (data + size) {}
+
+    juce::var parseDocument()
+    {
+        if (end - text >= 3 && text[0] == 0xef && text[1] == 0xbb && text[2] == 0xbf)
+            text += 3;
+
+        juce::var result;
+        if (! parseValue (result, 0))
+            return {};
+
+        // Some hosts and editors leave a terminating zero or a final newline behind.
+        while (text < end && (isSpace (*text) || *text == 0))
+            ++text;
+
+        return text == end ? result : juce::var();
+    }
+
+private:
+    static bool isSpace (unsigned char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void skipSpace() noexcept
+    {
+        while (text < end && isSpace (*text))
+            ++text;
+    }
+
+    bool parseValue (juce::var& result, int depth)
+    {
+        skipSpace();
+        if (text >= end)
+            return false;
+
+        switch (*text)
+        {
+            case '{': return depth < SafeJson::kMaxDepth && parseObject (result, depth + 1);
+            case '[': return depth < SafeJson::kMaxDepth && parseArray (result, depth + 1);
+            case '"':
+            {
+                juce::String s;
+                if (! parseString (s))
+                    return false;
+                result = s;
+                return true;
+            }
+            default: return parseScalar (result);
+        }
+    }
+
+    /** Steps over `c` if it comes next. */
+    bool skipIf (unsigned char c) noexcept
+    {
+        if (text >= end || *text != c)
+            return false;
+
+        ++text;
+        return true;
+    }
+
+    bool parseObject (juce::var& result, int depth)
+    {
+        ++text; // '{'
+        juce::DynamicObject::Ptr object (new juce::DynamicObject());
+
+        skipSpace();
+        if (! skipIf ('}'))
+        {
+            do
+            {
+                if (! parseMember (*object, depth))
+                    return false;
+                skipSpace();
+            }
+            while (skipIf (','));
+
+            if (! skipIf ('}'))
+                return false;
+        }
+
+        result = object.get();
+        return true;
+    }
+
+    /** One "name": value pair of an object. */
+    bool parseMember (juce::DynamicObject& object, int depth)
+    {
+        skipSpace();
+        if (text >= end || *text != '"')
+            return false;
+
+        juce::String key;
+        if (! parseString (key))
+            return false;
+
+        skipSpace();
+        if (! skipIf (':'))
+            return false;
+
+        juce::var value;
+        if (! parseValue (value, depth))
+            return false;
+
+        // An empty name cannot be an identifier; no reader looks for one.
+        if (key.isNotEmpty())
+            object.setProperty (key, value);
+
+        return true;
+    }
+
+    bool parseArray (juce::var& result, int depth)
+    {
+        ++text; // '['
+        juce::Array<juce::var> items;
+
+        skipSpace();
+        if (! skipIf (']'))
+        {
+            do
+            {
+                juce::var item;
+                if (! parseValue (item, depth))
+                    return false;
+                items.add (std::move (item));
+                skipSpace();
+            }
+            while (skipIf (','));
+
+            if (! skipIf (']'))
+                return false;
+        }
+
+        result = std::move (items);
+        return true;
+    }
+
+    bool readHex4 (juce::uint32& value) noexcept
+    {
+        if (end - text < 4)
+            return false;
+
+        value = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i]);
+            if (digit < 0)
+                return false;
+            value = (value << 4) | (juce::uint32) digit;
+        }
+
+        text += 4;
+        return true;
+    }
+
+    bool parseEscape (std::string& out)
+    {
+        if (text >= end)
+            return false;
+
+        const auto c = *text++;
+        switch (c)
+        {
+            case '"':  out += '"'; return true;
+            case '\\': out += '\\'; return true;
+            case '/':  out += '/'; return true;
+            case 'b':  out += '\b'; return true;
+            case 'f':  out += '\f'; return true;
+            case 'n':  out += '\n'; return true;
+            case 'r':  out += '\r'; return true;
+            case 't':  out += '\t'; return true;
+            case 'u':
+            {
+                juce::uint32 unit = 0;
+                if (! readHex4 (unit))
+                    return false;
+
+                if (unit >= 0xd800 && unit <= 0xdbff && end - text >= 6 && text[0] == '\\' && text[1] == 'u')
+                {
+                    const auto* mark = text;
+                    text += 2;
+                    juce::uint32 low = 0;
+                    if (readHex4 (low) && low >= 0xdc00 && low <= 0xdfff)
+                    {
+                        appendUtf8 (out, 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00));
+                        return true;
+                    }
+                    text = mark; // not a pair: the high half stands alone, the next escape is read on its own
+                }
+
+                appendUtf8 (out, unit);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    /** One UTF-8 sequence of the raw text; an invalid or truncated one becomes U+FFFD and costs one byte. */
+    void copyUtf8Sequence (std::string& out)
+    {
+        const auto lead = *text;
+
+        int extra = 0;
+        juce::uint32 codePoint = 0, minimum = 0;
+
+        if (lead >= 0xc2 && lead <= 0xdf)      { extra = 1; codePoint = lead & 0x1fu; minimum = 0x80; }
+        else if (lead >= 0xe0 && lead <= 0xef) { extra = 2; codePoint = lead & 0x0fu; minimum = 0x800; }
+        else if (lead >= 0xf0 && lead <= 0xf4) { extra = 3; codePoint = lead & 0x07u; minimum = 0x10000; }
+
+        if (extra == 0 || end - text <= extra)
+        {
+            appendUtf8 (out, kReplacementCharacter);
+            ++text;
+            return;
+        }
+
+        for (int i = 1; i <= extra; ++i)
+        {
+            const auto next = text[i];
+            if ((next & 0xc0) != 0x80)
+            {
+                appendUtf8 (out, kReplacementCharacter);
+                ++text;
+                return;
+            }
+            codePoint = (codePoint << 6) | (next & 0x3fu);
+        }
+
+        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+        {
+            appendUtf8 (out, kReplacementCharacter);
+            ++text;
+            return;
+        }
+
+        appendUtf8 (out, codePoint);
+        text += extra + 1;
+    }
+
+    bool parseString (juce::String& result)
+    {
+        ++text; // opening quote
+        std::string out;
+
+        while (text < end)
+        {
+            // Plain ASCII goes over in runs.
+            const auto* run = text;
+            while (text < end && *text > 0 && *text < 0x80 && *text != '"' && *text != '\\')
+                ++text;
+            out.append (reinterpret_cast<const char*> (run), (size_t) (text - run));
+
+            if (text >= end)
+                break;
+
+            const auto c = *text;
+
+            if (c == '"')
+            {
+                ++text;
+                result = out.empty() ? juce::String() : juce::String::fromUTF8 (out.data(), (int) out.size());
+                return true;
+            }
+
+            if (c == '\\')
+            {
+                ++text;
+                if (! parseEscape (out))
+                    return false;
+            }
+            else if (c < 0x80)
+            {
+                appendUtf8 (out, c);
+                ++text;
+            }
+            else
+            {
+                copyUtf8Sequence (out);
+            }
+        }
+
+        return false; // unterminated
+    }
+
+    bool parseScalar (juce::var& result)
+    {
+        const auto available = (size_t) (end - text);
+
+        bool integral = true;
+        if (const auto length = scanNumber (text, available, integral); length > 0)
+        {
+            const auto value = numberValue (text, length);
+            text += length;
+
+            if (! std::isfinite (value))
+                result = juce::var();
+            else if (integral && value >= (double) std::numeric_limits<int>::min() && value <= (double) std::numeric_limits<int>::max())
+                result = (int) value;
+            else
+                result = value;
+
+            return true;
+        }
+
+        // Words: the JSON literals, and the non-numbers some writers emit, which read as missing values.
+        const auto* start = text;
+        if (text < end && (*text == '-' || *text == '+'))
+            ++text;
+        const auto* wordStart = text;
+        while (text < end && isLetter (*text))
+            ++text;
+
+        const juce::String word (reinterpret_cast<const char*> (wordStart), (size_t) (text - wordStart));
+        const bool hasSign = wordStart != start;
+
+        if (! hasSign && word == "true")  { result = true; return true; }
+        if (! hasSign && word == "false") { result = false; return true; }
+        if (! hasSign && (word == "null" || word == "undefined")) { result = juce::var(); return true; }
+
+        if (word.equalsIgnoreCase ("nan") || word.equalsIgnoreCase ("inf") || word.equalsIgnoreCase ("infinity"))
+        {
+            result = juce::var();
+            return true;
+        }
+
+        return false;
+    }
+
+    const unsigned char* text;
+    const unsigned char* const end;
+};
+} // namespace
+
+namespace SafeJson
+{
+juce::var parse (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return {};
+
+    return Parser (static_cast<const unsigned char*> (data), numBytes).parseDocument();
+}
+
+juce::var parse (const juce::String& text)
+{
+    return parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+std::optional<double> numberFromText (const char* text, size_t numBytes)
+{
+    if (text == nullptr)
+        return std::nullopt;
+
+    const auto* start = reinterpret_cast<const unsigned char*> (text);
+
+    size_t offset = 0;
+    while (offset < numBytes && (start[offset] == ' ' || start[offset] == '\t' || start[offset] == '\n' || start[offset] == '\r'))
+        ++offset;
+
+    bool integral = true;
+    const auto length = scanNumber (start + offset, numBytes - offset, integral);
+    if (length == 0)
+        return std::nullopt;
+
+    const auto value = numberValue (start + offset, length);
+    if (! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+
+std::optional<double> numberFromText (const juce::String& text)
+{
+    return numberFromText (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+std::optional<double> numberFrom (const juce::var& value)
+{
+    if (value.isBool())
+        return (bool) value ? 1.0 : 0.0;
+
+    if (value.isInt() || value.isInt64() || value.isDouble())
+    {
+        const auto number = (double) value;
+        if (std::isfinite (number))
+            return number;
+        return std::nullopt;
+    }
+
+    if (value.isString())
+        return numberFromText (value.toString());
+
+    return std::nullopt;
+}
+
+int clampToInt (double value, int low, int high) noexcept
+{
+    if (! std::isfinite (value))
+        return low;
+
+    return (int) juce::jlimit ((double) low, (double) high, value);
+}
+} // namespace SafeJson

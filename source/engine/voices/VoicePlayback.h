@@ -1,0 +1,148 @@
+#pragma once
+
+#include "engine/sequencer/DrumProcessor.h"
+#include "engine/voices/SteppedTime.h"
+
+#include <cmath>
+#include <limits>
+
+/** How one voice plays its slot: pitch ratio, envelope times and interpolated reads.
+
+    Built once per voice per block from the slot's settings, the voice's start position and its declick flag.
+    Every voice ends with a linear fade of at least 2 ms (or its whole length when shorter); a voice that starts
+    inside the sample or over a sounding predecessor begins with a fade-in of at least 2 ms. */
+class VoicePlayback
+{
+public:
+    VoicePlayback (const DrumProcessor::SampleSlot& slot, double startPosition, bool declick, double hostRate) noexcept
+        : numSamples (slot.audio.getNumSamples())
+    {
+        if (numSamples <= 0 || slot.audio.getNumChannels() <= 0 || ! (hostRate > 0.0))
+            return;
+
+        left = slot.audio.getReadPointer (0);
+        right = slot.audio.getReadPointer (juce::jmin (slot.audio.getNumChannels(), 2) - 1);
+
+        ratio = std::pow (2.0, ((double) slot.fine / 100.0 + (double) slot.pitch) / 12.0)
+                * (double) slot.sourceSampleRate / hostRate;
+
+        const auto sourceLeft = std::max ((double) numSamples - startPosition, 0.0);
+        length = (double) slot.lengthPercent * 0.01 * sourceLeft / (hostRate * ratio);
+
+        // A setting that is not a number (a damaged preset) plays nothing rather than poisoning the mix.
+        if (! std::isfinite (ratio) || ratio <= 0.0 || ! std::isfinite (length) || length < 0.0)
+        {
+            ratio = 1.0;
+            length = 0.0;
+            return;
+        }
+
+        const auto decayPercent = std::isfinite ((double) slot.decayPercent) ? (double) slot.decayPercent : 0.0;
+        const auto decay = decayPercent * 0.01 * length;
+        const auto declickNeeded = startPosition > 0.0 || declick;
+
+        auto attack = std::isfinite ((double) slot.attackMs) ? (double) slot.attackMs * 0.001 : 0.0;
+        if (attack <= 0.0 && declickNeeded)
+            attack = 0.002;
+
+        attackTime = std::min (length - decay, attack);
+        if (declickNeeded)
+            attackTime = std::max (std::min (length, 0.002), attackTime);
+
+        fadeTime = std::max (std::min (length, 0.002), decay);
+        fadeStart = length - fadeTime;
+        playable = true;
+    }
+
+    /** False for an empty slot: the voice stops at once. */
+    bool isPlayable() const noexcept { return playable; }
+
+    /** Source samples advanced per output sample. */
+    double getRatio() const noexcept { return ratio; }
+
+    int getNumSamples() const noexcept { return numSamples; }
+
+    /** The envelope at `elapsed` seconds, or a negative value once the voice has ended. */
+    float envelopeAt (double elapsed) const noexcept
+    {
+        if (elapsed >= length)
+            return -1.0f;
+
+        auto gain = (attackTime > elapsed && attackTime > 0.0) ? (float) (elapsed / attackTime) : 1.0f;
+
+        if (fadeTime > 0.0 && elapsed > fadeStart)
+            gain *= (float) ((length - elapsed) / fadeTime);
+
+        return gain;
+    }
+
+    /** Steps `elapsed` on by `timeStep` over the next samples, at most `limit`, whose envelope is exactly 1
+        (past the attack, before the fade, inside the length), and returns how many those were. Such samples
+        need no envelope gain, so the caller can copy them in one vectorised pass. */
+    int skipFullEnvelope (double& elapsed, double timeStep, int limit) const noexcept
+    {
+        if (attackTime > elapsed && attackTime > 0.0)
+            return 0; // still in the attack
+
+        const auto fadeFrom = fadeTime > 0.0 ? fadeStart : std::numeric_limits<double>::infinity();
+        return SteppedTime::advanceWhile (elapsed, timeStep, limit, length, fadeFrom);
+    }
+
+    /** True when the voice steps through the sample one whole sample at a time from `position`: it can then
+        read the samples themselves, which is what the interpolation gives there. */
+    bool readsWholeSamples (double position) const noexcept
+    {
+        return ratio == 1.0 && position >= 0.0 && position == std::floor (position);
+    }
+
+    const float* leftSamples() const noexcept { return left; }
+    const float* rightSamples() const noexcept { return right; }
+
+    /** The frame at a read position. An unpitched voice sits on whole samples, where the interpolation
+        gives the sample itself, so it reads them directly; a mono sample is interpolated once for both sides. */
+    void readFrame (double position, float& l, float& r) const noexcept
+    {
+        const auto whole = (int) position;
+        if ((double) whole == position && whole >= 0 && whole < numSamples)
+        {
+            l = left[whole];
+            r = right[whole];
+            return;
+        }
+
+        l = interpolate (left, position);
+        r = right == left ? l : interpolate (right, position);
+    }
+
+private:
+    /** Catmull-Rom between the two samples around `position`, with the ends held. */
+    float interpolate (const float* x, double position) const noexcept
+    {
+        const auto i = juce::jlimit (0, numSamples - 1, (int) position);
+        const auto f = (float) (position - (double) i);
+        const auto ym1 = x[std::max (i - 1, 0)];
+        const auto y0 = x[i];
+        const auto y1 = x[std::min (i + 1, numSamples - 1)];
+        const auto y2 = x[std::min (i + 2, numSamples - 1)];
+
+        const auto c1 = 0.5f * (y1 - ym1);
+        const auto c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+        const auto c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+        return ((c3 * f + c2) * f + c1) * f + y0;
+    }
+
+    int numSamples = 0;
+    const float* left = nullptr;
+    const float* right = nullptr;
+    double ratio = 1.0;
+    double length = 0.0;
+    double attackTime = 0.0;
+    double fadeTime = 0.0;
+    double fadeStart = 0.0;
+    bool playable = false;
+};
+
+/** Adds a retrigger tail into channels 0 and 1 of `out` under its 5 ms fade, and advances it. The tail goes
+    inactive when its sample, its envelope or its fade ends. */
+void renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcessor::RetriggerTail& tail,
+                     const DrumProcessor::SampleSlot& slot, double sampleRate, float gainL, float gainR, float gain);

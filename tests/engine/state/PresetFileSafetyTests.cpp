@@ -1,0 +1,234 @@
+// The user presets file is the user's work: a failed write must be reported and leave the old file as it
+// was, a file the reader cannot use must be kept before it is replaced, and two plug-in instances must not
+// overwrite each other's presets.
+
+#include "StateTestsCommon.h"
+
+#include "engine/state/PresetManager.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <iostream>
+
+using namespace statetest;
+
+namespace
+{
+juce::File userFile() { return PresetManager::getUserPresetsFile(); }
+
+juce::StringArray namesIn (const juce::String& text)
+{
+    juce::StringArray names;
+    const auto presets = PresetManager::readPresetsArray (text);
+    for (const auto& entry : *presets.getArray())
+        names.add (entry["name"].toString());
+    return names;
+}
+
+juce::StringArray namesOnDisk() { return namesIn (userFile().loadFileAsString()); }
+
+juce::StringArray namesInList (const PresetManager& manager)
+{
+    juce::StringArray names;
+    for (const auto& preset : manager.userPresets)
+        names.add (preset.name);
+    return names;
+}
+
+/** Every file in the data folder, by name: no temporary file may be left behind. */
+juce::StringArray filesInDataFolder()
+{
+    juce::StringArray names;
+    for (const auto& file : PresetManager::getDataDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (file.getFileName());
+    names.sort (false);
+    return names;
+}
+
+const juce::String twoPresets = "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Keep One\"},"
+                                " {\"id\": \"00000002\", \"name\": \"Keep Two\"}]}";
+} // namespace
+
+TEST (PresetFileSafety, FailedWriteIsReportedAndTheOldFileStaysIntact)
+{
+    struct Blocker
+    {
+        const char* what;
+        std::function<void()> block;   // makes writing the user file impossible
+        std::function<void()> unblock;
+        bool hasOldFile;
+    };
+
+    const std::vector<Blocker> blockers = {
+        { "the data folder is a file",
+          [] { PresetManager::getDataDirectory().getParentDirectory().createDirectory();
+               PresetManager::getDataDirectory().replaceWithText ("in the way"); },
+          [] { PresetManager::getDataDirectory().deleteFile(); },
+          false },
+        { "the presets file is a folder with something in it",
+          [] { userFile().getChildFile ("inside.txt").create(); },
+          [] { userFile().deleteRecursively(); },
+          false },
+        { "the data folder is read-only",
+          [] { PresetManager::getDataDirectory().createDirectory();
+               userFile().replaceWithText (twoPresets);
+               PresetManager::getDataDirectory().setReadOnly (true); },
+          [] { PresetManager::getDataDirectory().setReadOnly (false); },
+          true },
+    };
+
+    for (const auto& blocker : blockers)
+    {
+        SCOPED_TRACE (blocker.what);
+        if (blocker.hasOldFile && ::geteuid() == 0)
+        {
+            std::cout << "skipping '" << blocker.what << "': permissions do not bind the super-user\n";
+            continue;
+        }
+
+        ScopedFreshHome home;
+        blocker.block();
+        const auto oldText = userFile().existsAsFile() ? userFile().loadFileAsString() : juce::String();
+        const auto filesBefore = filesInDataFolder();
+
+        TinkerbeatAudioProcessor processor;
+        auto& manager = processor.presetManager;
+        const auto listBefore = namesInList (manager);
+        const auto countBefore = manager.allPresets.size();
+
+        EXPECT_EQ (manager.saveAsUser ("Lost"), "");
+        EXPECT_EQ (namesInList (manager), listBefore) << "a preset that was not saved is not listed";
+        EXPECT_EQ (manager.allPresets.size(), countBefore);
+
+        if (blocker.hasOldFile)
+        {
+            EXPECT_FALSE (manager.overwriteUser ("00000001", "Renamed"));
+            EXPECT_FALSE (manager.deleteUser ("00000002"));
+            EXPECT_EQ (namesInList (manager), juce::StringArray ({ "Keep One", "Keep Two" }));
+        }
+
+        EXPECT_EQ (userFile().existsAsFile() ? userFile().loadFileAsString() : juce::String(), oldText);
+        EXPECT_EQ (filesInDataFolder(), filesBefore) << "no temporary file left behind";
+
+        // Once the obstacle is gone, the same call works.
+        blocker.unblock();
+        EXPECT_NE (manager.saveAsUser ("Found"), "");
+        EXPECT_TRUE (namesOnDisk().contains ("Found"));
+    }
+}
+
+TEST (PresetFileSafety, MalformedFileIsKeptUnderABackupNameBeforeTheFirstWrite)
+{
+    const struct { const char* what; std::string contents; } cases[] = {
+        { "malformed JSON", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Half" },
+        { "presets that are not an array", "{\"presets\": {\"name\": \"Odd\"}}" },
+        { "a bare number", "12" },
+        { "entries the reader has to skip", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Fine\"}, {\"id\": \"x\"}, 7]}" },
+        { "invalid UTF-8", "{\"presets\": [\xff" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedFreshHome home;
+        ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+        ASSERT_TRUE (userFile().replaceWithData (c.contents.data(), c.contents.size()));
+        juce::MemoryBlock original;
+        ASSERT_TRUE (userFile().loadFileAsData (original));
+
+        // An earlier backup must survive too.
+        const auto earlierBackup = userFile().getSiblingFile ("UserPresets.json.bad-1");
+        ASSERT_TRUE (earlierBackup.replaceWithText ("earlier"));
+
+        TinkerbeatAudioProcessor processor;
+        auto& manager = processor.presetManager;
+
+        juce::MemoryBlock afterLoad;
+        ASSERT_TRUE (userFile().loadFileAsData (afterLoad));
+        EXPECT_EQ (afterLoad, original) << "loading leaves the file alone";
+
+        ASSERT_NE (manager.saveAsUser ("After"), "");
+
+        EXPECT_EQ (earlierBackup.loadFileAsString(), "earlier");
+        juce::MemoryBlock backup;
+        ASSERT_TRUE (userFile().getSiblingFile ("UserPresets.json.bad-2").loadFileAsData (backup));
+        EXPECT_EQ (backup, original);
+        EXPECT_TRUE (namesOnDisk().contains ("After"));
+
+        // The replaced file is whole again: later writes make no more copies.
+        ASSERT_NE (manager.saveAsUser ("Later"), "");
+        EXPECT_FALSE (userFile().getSiblingFile ("UserPresets.json.bad-3").exists());
+    }
+}
+
+TEST (PresetFileSafety, UnreadableFileIsNeverReplacedWhenNoCopyCanBeMade)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the super-user";
+
+    ScopedFreshHome home;
+    ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+    ASSERT_TRUE (userFile().replaceWithText (twoPresets));
+    ASSERT_EQ (::chmod (userFile().getFullPathName().toRawUTF8(), 0200), 0); // write-only: cannot be read or copied
+
+    TinkerbeatAudioProcessor processor;
+    EXPECT_TRUE (processor.presetManager.userPresets.empty());
+    EXPECT_EQ (processor.presetManager.saveAsUser ("Would Destroy"), "");
+
+    ASSERT_EQ (::chmod (userFile().getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (userFile().loadFileAsString(), twoPresets);
+}
+
+TEST (PresetFileSafety, TwoInstancesKeepEachOthersPresets)
+{
+    ScopedFreshHome home;
+    TinkerbeatAudioProcessor first, second; // both read the (missing) file before either saves
+    auto& a = first.presetManager;
+    auto& b = second.presetManager;
+
+    const auto fromA = a.saveAsUser ("From A");
+    const auto fromB = b.saveAsUser ("From B");
+    ASSERT_NE (fromA, "");
+    ASSERT_NE (fromB, "");
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "From A", "From B" }));
+    EXPECT_EQ (namesInList (b), juce::StringArray ({ "From A", "From B" })) << "a change refreshes the list";
+
+    // A's list is stale, yet it can rename B's preset and keeps B's other work.
+    EXPECT_TRUE (a.overwriteUser (fromB, "B renamed by A"));
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "From A", "B renamed by A" }));
+
+    // B deletes A's preset; A's next save must not bring it back.
+    EXPECT_TRUE (b.deleteUser (fromA));
+    EXPECT_NE (a.saveAsUser ("A again"), "");
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "B renamed by A", "A again" }));
+
+    // An overwrite or delete of a preset another instance has deleted fails and leaves the file as it is.
+    const auto before = userFile().loadFileAsString();
+    EXPECT_FALSE (b.overwriteUser (fromA, "Ghost"));
+    EXPECT_FALSE (b.deleteUser (fromA));
+    EXPECT_EQ (userFile().loadFileAsString(), before);
+    EXPECT_EQ (namesInList (b), juce::StringArray ({ "B renamed by A", "A again" }));
+}
+
+TEST (PresetFileSafety, OversizedUserFileIsTreatedAsUnreadableAndKept)
+{
+    ScopedFreshHome home;
+    ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+    {
+        juce::FileOutputStream out (userFile());
+        ASSERT_TRUE (out.openedOk());
+        out << twoPresets;
+        ASSERT_TRUE (out.setPosition (64 * 1024 * 1024 + 10)); // sparse: large on paper, quick to make
+        out << " ";
+    }
+    const auto size = userFile().getSize();
+
+    TinkerbeatAudioProcessor processor;
+    EXPECT_TRUE (processor.presetManager.userPresets.empty());
+    ASSERT_NE (processor.presetManager.saveAsUser ("Small"), "");
+
+    EXPECT_EQ (userFile().getSiblingFile ("UserPresets.json.bad-1").getSize(), size);
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ("Small"));
+}
