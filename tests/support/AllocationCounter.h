@@ -2,19 +2,31 @@
 
 #include <cstddef>
 
-/** Counts heap allocations made on the current thread while a scope is open.
-    The test binary replaces the global operator new to feed it, so any engine code run inside a scope
-    that allocates (a std::vector growing, a juce::String built, a lock's first use) shows up. */
+/** Counts heap allocations and frees made on the current thread while a scope is open.
+    The test binary replaces every form of the global operator new and operator delete (plain, array, sized,
+    aligned, nothrow) and, on glibc without a sanitizer, malloc, calloc, realloc, free and the aligned C
+    allocators as well. So any engine code run inside a scope that allocates or frees shows up: a std::vector
+    growing, a juce::String built or dropped, a HeapBlock resized, the last owner of an object letting go. */
 class AllocationCounterScope
 {
 public:
     AllocationCounterScope();
     ~AllocationCounterScope();
 
-    /** Allocations on this thread since the scope opened. */
-    std::size_t count() const noexcept;
+    /** Blocks obtained on this thread since the scope opened (a realloc counts as one). */
+    std::size_t allocations() const noexcept;
+
+    /** Blocks given back on this thread since the scope opened (a realloc of a block counts as one);
+        freeing a null pointer does nothing and is not counted. */
+    std::size_t frees() const noexcept;
+
+    /** Allocations and frees together: what the audio thread must keep at zero. */
+    std::size_t count() const noexcept { return allocations() + frees(); }
+
+    /** True when the C allocator (malloc and its kin) is counted too, not only operator new and delete. */
+    static bool countsCAllocator() noexcept;
 
 private:
-    std::size_t startCount;
+    std::size_t startAllocations, startFrees;
     bool wasCounting;
 };

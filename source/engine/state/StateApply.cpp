@@ -50,7 +50,8 @@ const juce::var& element (const juce::Array<juce::var>& array, int index)
 
 int boundedSize (const juce::Array<juce::var>& array, int limit) { return juce::jmin (array.size(), limit); }
 
-/** Sets a parameter as the host would see a user do it, as one gesture. */
+/** Sets a parameter so that the host learns the new value. No change gesture: a host in touch or latch mode
+    records automation for a gesture, and a restore or preset load is not the user's hand on a control. */
 void setForHost (juce::RangedAudioParameter& parameter, float normalised)
 {
     if (! std::isfinite (normalised))
@@ -60,9 +61,7 @@ void setForHost (juce::RangedAudioParameter& parameter, float normalised)
     if (parameter.getValue() == normalised)
         return;
 
-    parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (normalised);
-    parameter.endChangeGesture();
 }
 
 void setDefaultForHost (Tree& tree, const juce::String& id)

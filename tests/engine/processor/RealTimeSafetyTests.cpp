@@ -1,10 +1,16 @@
-// The audio thread must never allocate: every block of a busy session is counted with a replaced operator new.
+// The audio thread must never allocate or free: every block of a busy session is counted with replaced
+// operators new and delete and, where it can be, a replaced malloc and free.
 
 #include "support/AllocationCounter.h"
 #include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -35,9 +41,93 @@ void makeBusy (EngineHarness& h)
     }
     dp.setLaneStarMode (2, true);
 }
+
+/** Keeps the optimiser from pairing up and removing an allocation and its free. */
+void* escape (void* block)
+{
+    asm volatile ("" : : "g"(block) : "memory");
+    return block;
+}
+
+struct HeapForm
+{
+    const char* name;
+    bool cAllocator;
+    std::size_t alignment; // the replacement must honour it
+    std::function<void*()> allocate;
+    std::function<void (void*)> release;
+};
+
+constexpr std::size_t kSize = 100;
+constexpr std::size_t kPlain = alignof (std::max_align_t);
+constexpr std::size_t kAligned = 64;
+constexpr auto kAlign = std::align_val_t { kAligned };
+
+const HeapForm heapForms[] = {
+    { "new / delete", false, kPlain, [] { return ::operator new (kSize); }, [] (void* p) { ::operator delete (p); } },
+    { "new / sized delete", false, kPlain, [] { return ::operator new (kSize); }, [] (void* p) { ::operator delete (p, kSize); } },
+    { "new[] / delete[]", false, kPlain, [] { return ::operator new[] (kSize); }, [] (void* p) { ::operator delete[] (p); } },
+    { "new[] / sized delete[]", false, kPlain, [] { return ::operator new[] (kSize); }, [] (void* p) { ::operator delete[] (p, kSize); } },
+    { "nothrow new / nothrow delete", false, kPlain, [] { return ::operator new (kSize, std::nothrow); },
+      [] (void* p) { ::operator delete (p, std::nothrow); } },
+    { "nothrow new[] / nothrow delete[]", false, kPlain, [] { return ::operator new[] (kSize, std::nothrow); },
+      [] (void* p) { ::operator delete[] (p, std::nothrow); } },
+    { "aligned new / aligned delete", false, kAligned, [] { return ::operator new (kSize, kAlign); },
+      [] (void* p) { ::operator delete (p, kAlign); } },
+    { "aligned new / sized aligned delete", false, kAligned, [] { return ::operator new (kSize, kAlign); },
+      [] (void* p) { ::operator delete (p, kSize, kAlign); } },
+    { "aligned new[] / aligned delete[]", false, kAligned, [] { return ::operator new[] (kSize, kAlign); },
+      [] (void* p) { ::operator delete[] (p, kAlign); } },
+    { "aligned new[] / sized aligned delete[]", false, kAligned, [] { return ::operator new[] (kSize, kAlign); },
+      [] (void* p) { ::operator delete[] (p, kSize, kAlign); } },
+    { "aligned nothrow new / aligned nothrow delete", false, kAligned, [] { return ::operator new (kSize, kAlign, std::nothrow); },
+      [] (void* p) { ::operator delete (p, kAlign, std::nothrow); } },
+    { "aligned nothrow new[] / aligned nothrow delete[]", false, kAligned, [] { return ::operator new[] (kSize, kAlign, std::nothrow); },
+      [] (void* p) { ::operator delete[] (p, kAlign, std::nothrow); } },
+    { "malloc / free", true, kPlain, [] { return std::malloc (kSize); }, [] (void* p) { std::free (p); } },
+    { "calloc / free", true, kPlain, [] { return std::calloc (4, kSize); }, [] (void* p) { std::free (p); } },
+    { "realloc of nothing / realloc to nothing", true, kPlain, [] { return std::realloc (nullptr, kSize); },
+      [] (void* p) { escape (std::realloc (p, 0)); } },
+    { "aligned_alloc / free", true, kAligned, [] { return std::aligned_alloc (kAligned, 2 * kAligned); }, [] (void* p) { std::free (p); } },
+    { "posix_memalign / free", true, kAligned,
+      [] { void* p = nullptr; return posix_memalign (&p, kAligned, kSize) == 0 ? p : nullptr; }, [] (void* p) { std::free (p); } },
+};
 } // namespace
 
-TEST (RealTimeSafety, AudioThreadNeverAllocatesInABusySession)
+TEST (RealTimeSafety, CounterSeesEveryFormOfAllocationAndFree)
+{
+    for (const auto& form : heapForms)
+    {
+        SCOPED_TRACE (form.name);
+        if (form.cAllocator && ! AllocationCounterScope::countsCAllocator())
+            continue;
+
+        const AllocationCounterScope counter;
+        void* block = escape (form.allocate());
+        ASSERT_NE (block, nullptr);
+        EXPECT_EQ (reinterpret_cast<std::uintptr_t> (block) % form.alignment, 0u);
+        EXPECT_EQ (counter.allocations(), 1u);
+        EXPECT_EQ (counter.frees(), 0u);
+
+        form.release (escape (block));
+        EXPECT_EQ (counter.allocations(), 1u);
+        EXPECT_EQ (counter.frees(), 1u);
+        EXPECT_EQ (counter.count(), 2u);
+    }
+
+    if (AllocationCounterScope::countsCAllocator())
+    {
+        // Growing a block in place or by moving it gives one block back and takes one.
+        void* block = escape (std::malloc (16));
+        const AllocationCounterScope counter;
+        block = escape (std::realloc (block, 1 << 20));
+        EXPECT_EQ (counter.allocations(), 1u);
+        EXPECT_EQ (counter.frees(), 1u);
+        std::free (block);
+    }
+}
+
+TEST (RealTimeSafety, AudioThreadNeverAllocatesOrFreesInABusySession)
 {
     EngineHarness h (44100.0, 256);
     makeBusy (h);
@@ -48,8 +138,9 @@ TEST (RealTimeSafety, AudioThreadNeverAllocatesInABusySession)
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
 
-    // Another thread keeps editing, as the editor and a host automating would.
+    // Another thread keeps editing, as the editor, a host automating and a preset browser would.
     std::atomic<bool> running { true };
+    std::atomic<int> presetLoads { 0 };
     std::thread editor ([&]
     {
         std::mt19937 random (7);
@@ -69,12 +160,21 @@ TEST (RealTimeSafety, AudioThreadNeverAllocatesInABusySession)
             dp.triggerAudition ((int) (random() % 8), (int) (random() % 4));
             if (++round % 50 == 0)
                 processor.fxSection.flushRequested = true;
+
+            // A preset load replaces parameters, steps and every sample slot while the audio runs.
+            if (round % 100 == 1)
+            {
+                auto& presets = processor.presetManager;
+                presets.applyByIndex ((round / 100) % presets.numSystemPresets);
+                ++presetLoads;
+            }
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
 
-    std::size_t allocations = 0;
-    for (int b = 0; b < 4000; ++b)
+    // At least 4000 blocks, and on until a few preset loads have landed, however the threads are scheduled.
+    std::size_t heapCalls = 0;
+    for (int b = 0; b < 4000 || (presetLoads.load() < 4 && b < 400000); ++b)
     {
         midi.clear();
         if (b % 7 == 0)
@@ -85,7 +185,7 @@ TEST (RealTimeSafety, AudioThreadNeverAllocatesInABusySession)
         {
             const AllocationCounterScope counter;
             processor.processBlock (block, midi);
-            allocations += counter.count();
+            heapCalls += counter.count();
         }
         h.playHead.ppq += 256 * 120.0 / (60.0 * 44100.0);
     }
@@ -93,11 +193,12 @@ TEST (RealTimeSafety, AudioThreadNeverAllocatesInABusySession)
     running = false;
     editor.join();
 
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_GE (presetLoads.load(), 4);
+    EXPECT_EQ (heapCalls, 0u);
     EXPECT_TRUE (std::isfinite (block.getMagnitude (0, 256)));
 }
 
-TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocating)
+TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocatingOrFreeing)
 {
     EngineHarness h (48000.0, 512);
     makeBusy (h);
@@ -107,7 +208,7 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocating)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
-    std::size_t allocations = 0;
+    std::size_t heapCalls = 0;
     auto renderSome = [&] (int blocks)
     {
         for (int b = 0; b < blocks; ++b)
@@ -115,7 +216,7 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocating)
             midi.clear();
             const AllocationCounterScope counter;
             h.processor.processBlock (block, midi);
-            allocations += counter.count();
+            heapCalls += counter.count();
         }
     };
 
@@ -132,5 +233,5 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocating)
     h.processor.fxSection.flushRequested = true;
     renderSome (10);
 
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (heapCalls, 0u);
 }
