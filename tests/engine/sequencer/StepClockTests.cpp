@@ -793,7 +793,11 @@ TEST (SequencerThreads, MessageThreadEditsWhileTheClockRunsShareOnlyAtomicWords)
         }
     });
 
-    for (int round = 0; round < 300; ++round)
+    // At least 300 rounds of edits, and on until the audio thread has rendered blocks among them: on a busy machine
+    // the edits could otherwise all be over before the audio thread's first block.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    for (int round = 0; round < 300 || (lockedBlocks.load() < 20 && juce::Time::getMillisecondCounter() < giveUpAt);
+         ++round)
     {
         const int lane = round % DrumProcessor::NUM_LANES;
         drum.patterns[round % 16][lane][round % 32] = round % 5;
