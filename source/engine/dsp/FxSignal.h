@@ -25,21 +25,21 @@ inline void addSanitised (float* dest, const float* src, float gain, int numSamp
     for (int i = 0; i < numSamples; ++i)
         dest[i] += finiteOrZero (src[i] * gain);
 }
-/** Sum of x^2 in four interleaved partial sums, which the compiler can keep in one vector register (a single
-    running sum must be added in order and cannot); the result is returned in double. */
+/** Sum of x^2 in double precision, in eight interleaved partial sums that the compiler keeps in vector registers (a
+    single running sum must be added in order and cannot). It differs from the in-order sum only by rounding. */
 inline double sumOfSquares (const float* x, int numSamples) noexcept
 {
-    float partial[4] {};
+    constexpr int kWays = 8;
+    double partial[kWays] {};
     int i = 0;
 
-    for (; i + 4 <= numSamples; i += 4)
-        for (int j = 0; j < 4; ++j)
-            partial[j] += x[i + j] * x[i + j];
+    for (; i + kWays <= numSamples; i += kWays)
+        for (int j = 0; j < kWays; ++j)
+            partial[j] += (double) x[i + j] * (double) x[i + j];
 
-    double total = (double) partial[0] + (double) partial[1] + (double) partial[2] + (double) partial[3];
-    for (; i < numSamples; ++i)
-        total += (double) (x[i] * x[i]);
+    for (int j = 0; i < numSamples; ++i, ++j)
+        partial[j] += (double) x[i] * (double) x[i];
 
-    return total;
+    return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
 }
 } // namespace FxSignal

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/SquareSum.h"
+#include "engine/dsp/FxSignal.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -73,23 +73,7 @@ inline float addRamped (float* out, const float* in, int numSamples, float gain,
     return gain;
 }
 
-/** The block RMS of the louder of the first two channels, as the square root of its in-order double-precision
-    sum of squares over the block length. */
-inline float blockLevelInOrder (const juce::AudioBuffer<float>& audio, int numChannels, int numSamples) noexcept
-{
-    if (numSamples <= 0)
-        return 0.0f;
-
-    double loudest = 0.0;
-    for (int channel = 0; channel < std::min (numChannels, 2); ++channel)
-        loudest = std::max (loudest, SquareSum::inOrder (audio.getReadPointer (channel), numSamples));
-    return (float) std::sqrt (loudest / numSamples);
-}
-
-/** The same value as blockLevelInOrder, several times faster. The level is worked out at both ends of the band
-    around the interleaved sums that surely holds the in-order ones; every step from sum to level only ever
-    rises with the sum, so when both ends give the same float, so does the in-order sum. Otherwise (a level
-    right on a rounding boundary, or a sum that is not finite) it takes the in-order way. */
+/** The block RMS of the louder of the first two channels. Not finite when a sample is not. */
 inline float blockLevel (const juce::AudioBuffer<float>& audio, int numChannels, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -98,16 +82,11 @@ inline float blockLevel (const juce::AudioBuffer<float>& audio, int numChannels,
     double loudest = 0.0;
     for (int channel = 0; channel < std::min (numChannels, 2); ++channel)
     {
-        const auto sum = SquareSum::interleaved (audio.getReadPointer (channel), numSamples);
-        if (! std::isfinite (sum))
-            return blockLevelInOrder (audio, numChannels, numSamples);
-        loudest = std::max (loudest, sum);
+        const auto sum = FxSignal::sumOfSquares (audio.getReadPointer (channel), numSamples);
+        if (! (sum <= loudest))
+            loudest = sum; // also takes a NaN, so that the level shows it is not finite
     }
-
-    const auto spread = loudest * SquareSum::relativeSpread (numSamples);
-    const auto low = (float) std::sqrt ((loudest - spread) / numSamples);
-    const auto high = (float) std::sqrt ((loudest + spread) / numSamples);
-    return low == high ? low : blockLevelInOrder (audio, numChannels, numSamples);
+    return (float) std::sqrt (loudest / numSamples);
 }
 
 /** Raises a meter to `level` when higher; the reader takes it by exchanging it with 0. A level that is not a

@@ -1,5 +1,4 @@
 #include "engine/dsp/FxVectors.h"
-#include "engine/processor/StripMath.h"
 #include "engine/voices/SteppedTime.h"
 
 #include <gtest/gtest.h>
@@ -75,55 +74,6 @@ TEST (ExactShortcuts, SteppedClockLandsWhereSingleAdditionsLand)
             }
         }
     }
-}
-
-TEST (ExactShortcuts, BlockLevelEqualsTheInOrderSum)
-{
-    std::mt19937 random (5);
-    std::normal_distribution<float> noise (0.0f, 1.0f);
-    std::uniform_real_distribution<float> scale (-30.0f, 5.0f);
-    juce::AudioBuffer<float> block (2, 512);
-
-    const auto check = [&] (int numChannels, int numSamples, const char* what)
-    {
-        const auto quick = StripMath::blockLevel (block, numChannels, numSamples);
-        const auto slow = StripMath::blockLevelInOrder (block, numChannels, numSamples);
-        ASSERT_TRUE (sameBits (quick, slow) || (std::isnan (quick) && std::isnan (slow)))
-            << what << ": " << quick << " vs " << slow;
-    };
-
-    for (int trial = 0; trial < 3000; ++trial)
-    {
-        const auto numSamples = trial % 5 == 0 ? 1 + trial % 511 : 512;
-        const auto gain = std::exp2 (scale (random));
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                block.setSample (c, i, noise (random) * gain * (trial % 3 == 0 ? std::exp (-0.01f * (float) i) : 1.0f));
-
-        check (2, numSamples, "noise");
-        check (1, numSamples, "mono");
-    }
-
-    // Silence, a constant, tiny and huge samples, and samples that are not finite in either channel.
-    const float specials[] { 0.0f, 0.25f, 1.0e-40f, 1.0e30f, std::numeric_limits<float>::infinity(),
-                             std::numeric_limits<float>::quiet_NaN() };
-    for (const auto special : specials)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            for (int i = 0; i < 512; ++i)
-                block.setSample (0, i, 0.5f * std::sin ((float) i * 0.1f));
-            block.copyFrom (1, 0, block, 0, 0, 512);
-            block.setSample (c, 100, special);
-            check (2, 512, "special");
-            block.clear (c, 0, 512);
-            for (int i = 0; i < 512; i += 3)
-                block.setSample (c, i, special);
-            check (2, 512, "filled");
-        }
-    }
-
-    check (2, 0, "empty");
 }
 
 TEST (ExactShortcuts, TransposeQuadsSwapsRowsAndColumns)

@@ -316,3 +316,37 @@ TEST (AudioCallback, StandaloneTransportAdvancesAndRewindsOnStop)
     h.render (1);
     EXPECT_EQ ((double) h.processor.currentBeat, 0.0); // restarts from the downbeat
 }
+
+TEST (AudioCallback, MeterLevelIsTheRmsOfTheLouderChannel)
+{
+    juce::AudioBuffer<float> block (2, 512);
+    const auto fill = [&] (int channel, auto&& sampleAt)
+    {
+        for (int i = 0; i < 512; ++i)
+            block.setSample (channel, i, sampleAt (i));
+    };
+
+    struct Case { const char* what; float left, right; int channels, samples; float expected; };
+    const Case cases[] {
+        { "louder left", 0.5f, 0.25f, 2, 512, 0.5f },
+        { "louder right", 0.125f, 0.75f, 2, 512, 0.75f },
+        { "mono reads the left only", 0.125f, 0.75f, 1, 512, 0.125f },
+        { "short block", 0.5f, 0.25f, 2, 7, 0.5f },
+        { "empty block", 0.5f, 0.25f, 2, 0, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        fill (0, [&] (int) { return c.left; });
+        fill (1, [&] (int) { return c.right; });
+        EXPECT_NEAR (StripMath::blockLevel (block, c.channels, c.samples), c.expected, 1.0e-6f) << c.what;
+    }
+
+    // A full-scale sine over whole cycles has an RMS of 1/sqrt(2).
+    fill (0, [] (int i) { return std::sin (juce::MathConstants<float>::twoPi * (float) i / 64.0f); });
+    block.clear (1, 0, 512);
+    EXPECT_NEAR (StripMath::blockLevel (block, 2, 512), std::sqrt (0.5f), 1.0e-6f);
+
+    // A sample that is not finite makes the level not finite, which the meter then ignores.
+    block.setSample (1, 10, std::numeric_limits<float>::infinity());
+    EXPECT_FALSE (std::isfinite (StripMath::blockLevel (block, 2, 512)));
+}
