@@ -182,6 +182,14 @@ private:
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 
+/** A user's keyboard: focuses a control and types a key into its window. */
+inline void typeKey (juce::Component& target, const juce::KeyPress& key)
+{
+    target.grabKeyboardFocus();
+    if (auto* peer = target.getPeer())
+        peer->handleKeyPress (key);
+}
+
 /** Records the areas a component is asked to repaint, its children's included, in the component's own
     coordinates. Install with `RepaintRecorder::install`; the component owns it. */
 class RepaintRecorder : public juce::CachedComponentImage
