@@ -11,7 +11,7 @@ class WebLink : public juce::HyperlinkButton
 public:
     WebLink (const juce::String& linkText, const juce::URL& linkUrl) : juce::HyperlinkButton (linkText, linkUrl) {}
 
-    std::function<void (const juce::URL&)> openUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+    std::function<void (const juce::URL&)> openUrl = [] (const juce::URL& address) { address.launchInDefaultBrowser(); };
 
 protected:
     void clicked() override
