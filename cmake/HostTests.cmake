@@ -17,7 +17,11 @@ target_compile_definitions(TinkerbeatHostTests PRIVATE
 target_include_directories(TinkerbeatHostTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/tests"
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+# The editor test reads the plug-in's window back from an X display of its own.
+find_package(X11 REQUIRED)
+
 target_link_libraries(TinkerbeatHostTests PRIVATE
+    X11::X11
     juce::juce_audio_processors
     juce::juce_audio_utils
     juce::juce_recommended_config_flags

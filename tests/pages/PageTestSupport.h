@@ -4,9 +4,9 @@
 // controls through the window's peer, the message loop run for a while so that timers fire, and a recorder of
 // the areas a component asks to repaint.
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "support/VirtualDisplay.h"
 
-#include <dlfcn.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <thread>
@@ -19,42 +19,8 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace PageTest
 {
-/** A bare X server (the virtual display of the tests) knows none of the window manager's atoms until a client
-    creates them, and the framework sets some of them on every window without checking. Creates them through a
-    connection of our own, kept open so that the server does not reset and forget them. */
-inline bool internWindowManagerAtoms()
-{
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        return false;
-
-    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (x11 == nullptr)
-        return false;
-
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    using Flush = int (*) (void*);
-    auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-    auto flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
-    if (openDisplay == nullptr || internAtom == nullptr || flush == nullptr)
-        return false;
-
-    auto* display = openDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-
-    for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                        "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE",
-                        "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS",
-                        "_NET_WM_ALLOWED_ACTIONS" })
-        internAtom (display, name, 0);
-    flush (display);
-    return true; // the connection stays open for the life of the process
-}
-
-/** Runs before main, so before the framework first looks the atoms up. */
-inline const bool windowManagerAtomsInterned = internWindowManagerAtoms();
+/** Runs before main, so before the framework first looks the window manager's atoms up. */
+inline const bool windowManagerAtomsInterned = VirtualDisplay::internWindowManagerAtoms();
 
 /** Runs the message loop until `done` answers true or `timeoutMs` has passed; true when it was done. */
 inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
