@@ -207,6 +207,9 @@ void TinkerbeatAudioProcessorEditor::setTheme (int index)
 
     Theme::gActive = index > 0 ? &Theme::kDark : &Theme::kLight;
     applyTheme();
+
+    // The settings page's button names the theme however it was switched: its own click, a scripted run.
+    settingsTab.setThemeSelection (index);
 }
 
 void TinkerbeatAudioProcessorEditor::applyTheme()

@@ -3,7 +3,7 @@
 // page's 10 Hz refresh. The window is read back from the screen of a display of this test program's own.
 
 #include "host/HostSupport.h"
-#include "support/VirtualDisplay.h"
+#include "support/PrivateDisplay.h"
 
 #include "host/X11Screen.h"
 
@@ -19,11 +19,15 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace
 {
 // Before main: the host side and the module's own copy of the framework must both open this display.
-const bool privateDisplay = VirtualDisplay::startPrivateDisplay() && VirtualDisplay::internWindowManagerAtoms();
+const bool privateDisplay = PrivateDisplay::start();
 
 // The editor's design, which the window scales: 1012 x 672 in a plug-in, the tab bar 38 deep at y 16.
 constexpr double kDesignWidth = 1012.0, kDesignHeight = 672.0;
 constexpr int kTabBarTop = 16, kTabBarDepth = 38;
+
+/** Runs the message loop until `done`, or until a timer of `periodMs` started now has fired `periods` times: what
+    the module's timer of that period does at its next tick has happened by then, however slow the machine. */
+bool pumpForPeriods (const std::function<bool()>& done, int periodMs, int periods);
 
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
 {
@@ -36,6 +40,19 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     return true;
+}
+
+bool pumpForPeriods (const std::function<bool()>& done, int periodMs, int periods)
+{
+    struct Clock : juce::Timer
+    {
+        int fired = 0;
+        void timerCallback() override { ++fired; }
+    } clock;
+    clock.startTimer (periodMs);
+
+    pumpUntil ([&] { return done() || clock.fired >= periods; }, 60000);
+    return done();
 }
 
 /** Enables or disables the host's output bus (1 .. 8) as a host does: deactivate, change the layout, reactivate, and
@@ -124,10 +141,11 @@ TEST (SettingsPageInHost, RoutingStatusFollowsTheOutputBusesTheHostEnables)
     EXPECT_LT (statusInk (0), 5) << "the kick on the main output is mapped";
 
     setOutputBusEnabled (*instance, 2, true);
-    EXPECT_TRUE (pumpUntil ([&] { return ! notMapped(); }, 400)) << "enabling output 3 clears the status within a tick";
+    // The page refreshes at 10 Hz; its timer runs in the module's own copy of the framework, so allow one more period.
+    EXPECT_TRUE (pumpForPeriods ([&] { return ! notMapped(); }, 100, 3)) << "enabling output 3 clears the status at the next tick";
 
     setOutputBusEnabled (*instance, 2, false);
-    EXPECT_TRUE (pumpUntil (notMapped, 400)) << "disabling it again brings the status back within a tick";
+    EXPECT_TRUE (pumpForPeriods (notMapped, 100, 3)) << "disabling it again brings the status back at the next tick";
 
     // The view detaches from the module's window before the host's window goes.
     editor.reset();

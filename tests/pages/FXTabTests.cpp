@@ -10,8 +10,8 @@
 
 namespace
 {
-using PageTest::pumpFor;
 using PageTest::pumpUntil;
+using PageTest::runMessageLoopFor;
 
 struct FxPage : ::testing::Test
 {
@@ -25,12 +25,11 @@ struct FxPage : ::testing::Test
 
     TinkerbeatAudioProcessor processor;
     FXTab page { processor };
-    PageTest::UserMouse mouse;
 };
 
 TEST_F (FxPage, MuteSwitchesDriveTheEffectsSectionAndFollowIt)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
     auto& fx = processor.fxSection;
 
     const std::pair<juce::TextButton*, std::atomic<bool>*> switches[] = {
@@ -42,29 +41,29 @@ TEST_F (FxPage, MuteSwitchesDriveTheEffectsSectionAndFollowIt)
 
     for (const auto& [button, flag] : switches)
     {
-        mouse.click (*button);
+        user.click (*button);
         EXPECT_TRUE (flag->load());
         EXPECT_TRUE (button->getToggleState());
     }
 
-    mouse.click (page.reverbMuteButton);
+    user.click (page.reverbMuteButton);
     EXPECT_FALSE (fx.reverbMuted.load());
 
     // A preset load clears the switches in the engine; the page shows it within a tick.
     fx.clearMutes();
-    EXPECT_TRUE (pumpUntil ([&] { return ! page.delayMuteButton.getToggleState() && ! page.compBypassButton.getToggleState()
-                                         && ! page.driveMuteButton.getToggleState(); }, 1000));
+    EXPECT_TRUE (PageTest::pumpForPeriods ([&] { return ! page.delayMuteButton.getToggleState() && ! page.compBypassButton.getToggleState()
+                                                      && ! page.driveMuteButton.getToggleState(); }, 34, 2));
 }
 
 TEST_F (FxPage, TheDelayModeBoxSwapsTheTimeBoxForTheMillisecondKnob)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
     ASSERT_EQ (page.delayModeBox.getSelectedItemIndex(), 0);
     EXPECT_TRUE (page.delayTimeBox.isVisible());
     EXPECT_FALSE (page.delayFreeKnob.isVisible());
 
-    PageTest::typeKey (page.delayModeBox, juce::KeyPress (juce::KeyPress::downKey));
-    ASSERT_TRUE (pumpUntil ([this] { return page.delayFreeKnob.isVisible(); }, 1000));
+    user.typeKey (page.delayModeBox, juce::KeyPress (juce::KeyPress::downKey));
+    ASSERT_TRUE (pumpUntil ([this] { return page.delayFreeKnob.isVisible(); }, 5000));
     EXPECT_EQ (parameterValue ("drumdelaymode"), 1.0f) << "the user's choice reaches the parameter";
     EXPECT_EQ (page.delayModeBox.getText(), "Free");
     EXPECT_TRUE (page.delayFreeLabel.isVisible());
@@ -106,7 +105,7 @@ TEST_F (FxPage, TheReverbsLastColumnShowsExactlyTheSettingOfItsMode)
 
 TEST_F (FxPage, KnobsMoveTheirParametersAndFollowTheHost)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
 
     const std::pair<juce::Slider*, const char*> knobs[] = {
         { &page.delayReturnKnob, "drumdelaylevel" }, { &page.verbDecayKnob, "drumverbdecay" },
@@ -117,7 +116,7 @@ TEST_F (FxPage, KnobsMoveTheirParametersAndFollowTheHost)
     {
         SCOPED_TRACE (id);
         const auto before = parameterValue (id);
-        mouse.dragVertically (*knob, before > 0.5f * (float) knob->getMaximum() ? 40.0f : -40.0f);
+        user.dragVertically (*knob, before > 0.5f * (float) knob->getMaximum() ? 40 : -40);
         EXPECT_NE (parameterValue (id), before);
 
         setParameter (processor.parameters, id, before);
@@ -132,17 +131,17 @@ TEST_F (FxPage, MetersFollowTheEffectLevelsAndTheGainReduction)
 
     fx.reverbReturnLevel = 1.0f;
     fx.compGainReduction = 10.0f;
-    ASSERT_TRUE (pumpUntil ([this] { return page.reverbMeter.level > 0.0f && page.compMeter.level > 0.0f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return page.reverbMeter.level > 0.0f && page.compMeter.level > 0.0f; }, 5000));
     EXPECT_EQ (fx.reverbReturnLevel.load(), 0.0f) << "read by exchange with zero";
     EXPECT_EQ (fx.compGainReduction.load(), 0.0f);
     EXPECT_EQ (page.reverbMeter.level, 1.0f);
     EXPECT_NEAR (page.compMeter.level, 0.5f, 1.0e-6f) << "20 dB of gain reduction fill the meter";
 
-    ASSERT_TRUE (pumpUntil ([this] { return page.compMeter.level < 0.5f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return page.compMeter.level < 0.5f; }, 5000));
     EXPECT_NEAR (page.compMeter.level, 0.425f, 1.0e-6f) << "the hold falls by 0.85 per tick";
 
     fx.compGainReduction = 30.0f;
-    ASSERT_TRUE (pumpUntil ([this] { return page.compMeter.level == 1.0f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return page.compMeter.level == 1.0f; }, 5000));
     EXPECT_EQ (page.delayMeter.level, 0.0f);
     EXPECT_EQ (page.driveMeter.level, 0.0f);
 }
@@ -151,11 +150,11 @@ TEST_F (FxPage, AMeterTickRepaintsOnlyTheMeterThatMoved)
 {
     page.setVisible (true);
     auto& recorder = PageTest::RepaintRecorder::install (page);
-    pumpFor (100);
+    runMessageLoopFor (100);
     EXPECT_EQ (recorder.totalArea(), 0) << "a silent page repaints nothing";
 
     processor.fxSection.driveLevel = 0.5f;
-    ASSERT_TRUE (pumpUntil ([this] { return page.driveMeter.level > 0.0f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return page.driveMeter.level > 0.0f; }, 5000));
 
     ASSERT_FALSE (recorder.areas.isEmpty());
     for (const auto& area : recorder.areas)

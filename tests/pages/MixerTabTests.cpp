@@ -10,8 +10,8 @@
 
 namespace
 {
-using PageTest::pumpFor;
 using PageTest::pumpUntil;
+using PageTest::runMessageLoopFor;
 
 float parameterValue (TinkerbeatAudioProcessor& processor, const juce::String& id)
 {
@@ -28,7 +28,6 @@ struct MixerPage : ::testing::Test
 
     TinkerbeatAudioProcessor processor;
     MixerTab page { processor };
-    PageTest::UserMouse mouse;
 };
 
 TEST (MixerValueTexts, ReadLikeTheLevelsTheyName)
@@ -55,7 +54,7 @@ TEST (MixerValueTexts, ReadLikeTheLevelsTheyName)
 
 TEST_F (MixerPage, OpensOnTheSendsAndAnyViewButtonSwitchesEveryStrip)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
 
     const auto showsSends = [this] (bool sends)
     {
@@ -70,16 +69,16 @@ TEST_F (MixerPage, OpensOnTheSendsAndAnyViewButtonSwitchesEveryStrip)
 
     EXPECT_TRUE (showsSends (true));
 
-    mouse.click (page.viewButtons[3]);
+    user.click (page.viewButtons[3]);
     EXPECT_TRUE (showsSends (false));
 
-    mouse.click (page.masterViewButton);
+    user.click (page.masterViewButton);
     EXPECT_TRUE (showsSends (true));
 }
 
 TEST_F (MixerPage, FadersAndKnobsMoveTheirParametersAndDoubleClickRestoresTheDefault)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
     page.setFxView (false);
 
     struct Case { juce::Slider* control; const char* parameterId; float defaultValue; };
@@ -94,21 +93,21 @@ TEST_F (MixerPage, FadersAndKnobsMoveTheirParametersAndDoubleClickRestoresTheDef
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.parameterId);
-        mouse.dragVertically (*c.control, -40.0f); // upwards raises
+        user.dragVertically (*c.control, -40); // upwards raises
         EXPECT_GT (parameterValue (processor, c.parameterId), c.defaultValue);
 
-        mouse.doubleClick (*c.control);
+        user.doubleClick (*c.control);
         EXPECT_FLOAT_EQ (parameterValue (processor, c.parameterId), c.defaultValue);
 
-        mouse.dragVertically (*c.control, 30.0f);
+        user.dragVertically (*c.control, 30);
         EXPECT_LT (parameterValue (processor, c.parameterId), c.defaultValue);
 
-        mouse.click (*c.control, juce::ModifierKeys::altModifier);
+        user.click (*c.control, juce::ModifierKeys::altModifier);
         EXPECT_FLOAT_EQ (parameterValue (processor, c.parameterId), c.defaultValue);
     }
 
     page.setFxView (true);
-    mouse.dragVertically (page.verbSendKnobs[7], -40.0f);
+    user.dragVertically (page.verbSendKnobs[7], -40);
     EXPECT_GT (parameterValue (processor, "drumcymbalverbsend"), 0.0f);
 }
 
@@ -121,7 +120,7 @@ TEST_F (MixerPage, EveryControlFollowsTheHost)
     setParameter (processor.parameters, "drummastervol", 1.5f);
     setParameter (processor.parameters, "drummasterdelaysend", 0.3f);
     setParameter (processor.parameters, "drumsnaremute", 1.0f);
-    pumpFor (30); // the attachments follow asynchronously when the change comes from another thread
+    runMessageLoopFor (30); // the attachments follow asynchronously when the change comes from another thread
 
     EXPECT_NEAR (page.faders[2].getValue(), 0.25, 1.0e-6);
     EXPECT_NEAR (page.panKnobs[5].getValue(), -0.5, 1.0e-6);
@@ -134,47 +133,55 @@ TEST_F (MixerPage, EveryControlFollowsTheHost)
 
 TEST_F (MixerPage, MuteAndSoloOfOneLaneExcludeEachOtherWhoeverSwitchesThem)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
 
-    mouse.click (page.soloButtons[3]);
+    user.click (page.soloButtons[3]);
     EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 1.0f);
 
-    mouse.click (page.muteButtons[3]);
+    user.click (page.muteButtons[3]);
     EXPECT_EQ (parameterValue (processor, "drumchatmute"), 1.0f);
     EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "mute on turns the lane's solo off";
     EXPECT_FALSE (page.soloButtons[3].getToggleState());
 
-    mouse.click (page.muteButtons[3]);
+    user.click (page.muteButtons[3]);
     EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "mute off leaves solo alone";
 
-    mouse.click (page.soloButtons[0]);
+    user.click (page.soloButtons[0]);
     EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "the rule stays within one lane";
 
     // The host turning the kick's mute on also turns its solo off while the page exists.
     setParameter (processor.parameters, "drumkickmute", 1.0f);
-    pumpFor (30);
+    runMessageLoopFor (30);
     EXPECT_EQ (parameterValue (processor, "drumkicksolo"), 0.0f);
 }
 
 TEST_F (MixerPage, MetersTakeTheEngineLevelsAndFallByAFactorPerTick)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
 
     processor.laneLevels[2] = 1.0f;
     processor.masterLevel = 0.1f; // -20 dB
-    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level > 0.0f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level > 0.0f; }, 5000));
 
     EXPECT_EQ (processor.laneLevels[2].load(), 0.0f) << "the page reads a level by exchanging it with zero";
     EXPECT_EQ (page.faders[2].level, 1.0f);
-    ASSERT_TRUE (pumpUntil ([this] { return page.masterFader.level > 0.0f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return page.masterFader.level > 0.0f; }, 5000));
     EXPECT_NEAR (page.masterFader.level, 40.0f / 60.0f, 1.0e-3f);
 
     // With no new level, one tick later the bar has fallen by 0.85, about 1.41 dB.
-    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level < 1.0f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level < 1.0f; }, 5000));
     EXPECT_NEAR (page.faders[2].level, 0.9765f, 1.0e-3f);
 
-    // From full it is empty after 43 ticks, about 1.4 s.
-    EXPECT_TRUE (pumpUntil ([this] { return page.faders[2].level == 0.0f; }, 3000));
+    // From full it is empty after 43 ticks, about 1.4 s: count the ticks in which the bar moved.
+    int ticks = 1;
+    while (page.faders[2].level > 0.0f)
+    {
+        const auto shown = page.faders[2].level;
+        ASSERT_TRUE (pumpUntil ([&] { return page.faders[2].level != shown; }, 5000));
+        ++ticks;
+    }
+    EXPECT_EQ (ticks, 43);
+
     for (size_t i = 0; i < page.faders.size(); ++i)
         EXPECT_EQ (page.faders[i].level, 0.0f) << "lane " << i;
 }
@@ -183,11 +190,11 @@ TEST_F (MixerPage, AMeterTickRepaintsOnlyTheFaderWhoseLevelMoved)
 {
     page.setVisible (true);
     auto& recorder = PageTest::RepaintRecorder::install (page);
-    pumpFor (100);
+    runMessageLoopFor (100);
     EXPECT_EQ (recorder.totalArea(), 0) << "a silent page repaints nothing";
 
     processor.laneLevels[5] = 0.5f;
-    ASSERT_TRUE (pumpUntil ([this] { return page.faders[5].level > 0.0f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return page.faders[5].level > 0.0f; }, 5000));
 
     ASSERT_FALSE (recorder.areas.isEmpty());
     for (const auto& area : recorder.areas)

@@ -10,8 +10,9 @@
 
 namespace
 {
-using PageTest::pumpFor;
+using PageTest::pumpForPeriods;
 using PageTest::pumpUntil;
+using PageTest::runMessageLoopFor;
 
 /** Enables or disables the host's output bus (1 .. 8) and runs a block, as a host re-activating the plug-in. */
 void setOutputBusEnabled (TinkerbeatAudioProcessor& processor, int bus, bool enabled)
@@ -39,12 +40,11 @@ struct SettingsPage : ::testing::Test
 
     TinkerbeatAudioProcessor processor;
     SettingsTab page { processor };
-    PageTest::UserMouse mouse;
 };
 
 TEST_F (SettingsPage, GlobalSwitchesSetTheirParameters)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
 
     const std::pair<juce::ToggleButton*, const char*> switches[] = {
         { &page.midiInToggle, "drummidiin" }, { &page.midiOutToggle, "drummidiout" }, { &page.soundOutToggle, "drumsoundout" },
@@ -53,7 +53,7 @@ TEST_F (SettingsPage, GlobalSwitchesSetTheirParameters)
     {
         ASSERT_TRUE (toggle->isShowing()) << id;
         EXPECT_EQ (parameterValue (id), 1.0f) << id;
-        mouse.click (*toggle);
+        user.click (*toggle);
         EXPECT_EQ (parameterValue (id), 0.0f) << id;
 
         setParameter (processor.parameters, id, 1.0f);
@@ -64,24 +64,24 @@ TEST_F (SettingsPage, GlobalSwitchesSetTheirParameters)
 TEST_F (SettingsPage, RoutingStatusFollowsTheOutputsTheHostEnables)
 {
     processor.prepareToPlay (44100.0, 512);
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
 
     // The user sends the clap to output 3 while the host has only the main output enabled.
-    PageTest::typeKey (page.outputCombos[2], juce::KeyPress (juce::KeyPress::downKey));
-    PageTest::typeKey (page.outputCombos[2], juce::KeyPress (juce::KeyPress::downKey));
-    ASSERT_TRUE (pumpUntil ([this] { return processor.getLaneOutput (2) == 2; }, 1000));
+    user.typeKey (page.outputCombos[2], juce::KeyPress (juce::KeyPress::downKey));
+    user.typeKey (page.outputCombos[2], juce::KeyPress (juce::KeyPress::downKey));
+    ASSERT_TRUE (pumpUntil ([this] { return processor.getLaneOutput (2) == 2; }, 5000));
     EXPECT_EQ (page.outputCombos[2].getText(), "3");
     EXPECT_EQ (page.outputStatusLabels[2].getText(), "Not Mapped");
     EXPECT_EQ (page.outputCombos[2].getTooltip(), page.outputStatusLabels[2].getTooltip());
     EXPECT_TRUE (page.outputStatusLabels[0].getText().isEmpty()) << "the main output is always mapped";
 
     setOutputBusEnabled (processor, 2, true);
-    EXPECT_TRUE (pumpUntil ([this] { return page.outputStatusLabels[2].getText().isEmpty(); }, 300))
-        << "the status follows within the page's 10 Hz tick";
+    EXPECT_TRUE (pumpForPeriods ([this] { return page.outputStatusLabels[2].getText().isEmpty(); }, 100, 2))
+        << "the status follows at the page's next 10 Hz tick";
     EXPECT_EQ (page.outputCombos[2].getTooltip(), "Stereo output. Connect this output in your host.");
 
     setOutputBusEnabled (processor, 2, false);
-    EXPECT_TRUE (pumpUntil ([this] { return page.outputStatusLabels[2].getText() == "Not Mapped"; }, 300));
+    EXPECT_TRUE (pumpForPeriods ([this] { return page.outputStatusLabels[2].getText() == "Not Mapped"; }, 100, 2));
 
     // A saved choice restored for a lane also shows at once.
     setParameter (processor.parameters, "drumtomaudioout", 8.0f);
@@ -91,21 +91,21 @@ TEST_F (SettingsPage, RoutingStatusFollowsTheOutputsTheHostEnables)
 
 TEST_F (SettingsPage, NoteStepperSetsTheLanesNoteAndFollowsTheHost)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
     auto& kick = page.noteSteppers[0];
     EXPECT_EQ (kick.getValue(), 36.0);
     EXPECT_EQ (page.noteNameLabels[0].getText(), "C2");
 
     // "+" is the stepper's right end.
-    mouse.click (kick, { (float) kick.getWidth() - 5.0f, (float) kick.getHeight() / 2.0f });
+    user.click (kick, { kick.getWidth() - 5, kick.getHeight() / 2 });
     EXPECT_EQ (parameterValue ("drumkickmidinote"), 37.0f);
     EXPECT_EQ (page.noteNameLabels[0].getText(), "C#2");
 
-    mouse.doubleClick (kick); // on the value text: back to the lane's default
+    user.doubleClick (kick); // on the value text: back to the lane's default
     EXPECT_EQ (parameterValue ("drumkickmidinote"), 36.0f);
 
     setParameter (processor.parameters, "drumsnaremidinote", 60.0f);
-    EXPECT_TRUE (pumpUntil ([this] { return page.noteSteppers[1].getValue() == 60.0 && page.noteNameLabels[1].getText() == "C4"; }, 300));
+    EXPECT_TRUE (pumpForPeriods ([this] { return page.noteSteppers[1].getValue() == 60.0 && page.noteNameLabels[1].getText() == "C4"; }, 100, 2));
 
     EXPECT_EQ (SettingsTab::formatNoteName (61), "C#4");
     EXPECT_EQ (SettingsTab::formatNoteName (0), "C-1");
@@ -113,11 +113,11 @@ TEST_F (SettingsPage, NoteStepperSetsTheLanesNoteAndFollowsTheHost)
 
 TEST_F (SettingsPage, ChannelBoxesShowOffAndSetTheChannel)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
     EXPECT_EQ (page.channelCombos[3].getText(), "10");
 
-    PageTest::typeKey (page.channelCombos[3], juce::KeyPress (juce::KeyPress::upKey));
-    ASSERT_TRUE (pumpUntil ([this] { return parameterValue ("drumchatmidich") == 9.0f; }, 1000));
+    user.typeKey (page.channelCombos[3], juce::KeyPress (juce::KeyPress::upKey));
+    ASSERT_TRUE (pumpUntil ([this] { return parameterValue ("drumchatmidich") == 9.0f; }, 5000));
 
     setParameter (processor.parameters, "drumchatmidich", 0.0f);
     EXPECT_EQ (page.channelCombos[3].getText(), "Off");
@@ -125,51 +125,51 @@ TEST_F (SettingsPage, ChannelBoxesShowOffAndSetTheChannel)
 
 TEST_F (SettingsPage, PolyrhythmShowsThePhaseModeWhichFlipsOnClick)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
     auto& drums = processor.drumProcessor;
     EXPECT_FALSE (page.phaseButton.isVisible());
 
-    mouse.click (page.polyToggle);
+    user.click (page.polyToggle);
     EXPECT_TRUE (drums.polymeterOn.load());
     EXPECT_TRUE (page.phaseButton.isVisible());
     EXPECT_EQ (page.phaseButton.getButtonText(), "Phase: Sync");
 
-    mouse.click (page.phaseButton);
+    user.click (page.phaseButton);
     EXPECT_FALSE (drums.polyPhaseSync.load());
     EXPECT_EQ (page.phaseButton.getButtonText(), "Phase: Drift");
 
     // A preset or a scripted run switching them elsewhere shows within a tick.
     drums.polymeterOn = false;
     drums.polyPhaseSync = true;
-    EXPECT_TRUE (pumpUntil ([this] { return ! page.polyToggle.getToggleState() && ! page.phaseButton.isVisible(); }, 300));
+    EXPECT_TRUE (pumpForPeriods ([this] { return ! page.polyToggle.getToggleState() && ! page.phaseButton.isVisible(); }, 100, 2));
     drums.polymeterOn = true;
-    EXPECT_TRUE (pumpUntil ([this] { return page.phaseButton.isVisible() && page.phaseButton.getButtonText() == "Phase: Sync"; }, 300));
+    EXPECT_TRUE (pumpForPeriods ([this] { return page.phaseButton.isVisible() && page.phaseButton.getButtonText() == "Phase: Sync"; }, 100, 2));
 }
 
 TEST_F (SettingsPage, MuteAndSoloOfALaneExcludeEachOther)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
 
-    mouse.click (page.muteButtons[6]);
+    user.click (page.muteButtons[6]);
     EXPECT_EQ (parameterValue ("drumpercmute"), 1.0f);
-    mouse.click (page.soloButtons[6]);
+    user.click (page.soloButtons[6]);
     EXPECT_EQ (parameterValue ("drumpercsolo"), 1.0f);
     EXPECT_EQ (parameterValue ("drumpercmute"), 0.0f);
     EXPECT_FALSE (page.muteButtons[6].getToggleState());
 
-    mouse.click (page.soloButtons[6]);
+    user.click (page.soloButtons[6]);
     EXPECT_EQ (parameterValue ("drumpercmute"), 0.0f) << "solo off leaves mute alone";
 }
 
 TEST_F (SettingsPage, LinksOpenTheMakersPagesWithoutABrowserInTests)
 {
-    PageTest::DesktopWindow window (page);
+    PageTest::PageUser user (page);
     juce::StringArray opened;
     for (auto* link : { &page.manualLink, &page.makerLink })
         link->openUrl = [&opened] (const juce::URL& url) { opened.add (url.toString (false)); };
 
-    mouse.click (page.makerLink);
-    mouse.click (page.manualLink);
+    user.click (page.makerLink);
+    user.click (page.manualLink);
 
     const juce::String site (SettingsTab::kMakerSite);
     EXPECT_EQ (opened.joinIntoString (" "), site + "/from/tkb " + site + "/from/tkb-manual");
