@@ -146,8 +146,8 @@ TEST_F (InlineDialogTest, OwnerDeletesTheDialogInsideTheAnswer)
     auto& dialog = showSavePrompt();
     dialog.onResult = [answers = answers] (int result, InlineDialog* shown)
     {
-        answers->push_back (result);
-        delete shown; // the button being clicked goes with it
+        delete shown; // the button being clicked, and this callback's member, go with it
+        answers->push_back (result); // the callback's own state must still be alive here
     };
     const auto callbackUses = answers.use_count();
 
