@@ -1,6 +1,7 @@
 // Editor benchmark: the CPU time to build the editor window, and of one full paint of the whole window with the
-// software renderer at 1x (1012 x 704) and 2x (2024 x 1408), the standalone's design size. Run: build/EditorBench
-// [repeats]. Prints the median and the fastest of the repeats, in milliseconds of CPU time.
+// software renderer at 1x (1012 x 704) and 2x (2024 x 1408), the standalone's design size, then of one full paint
+// of each page that has its own repaint load (mixer, effects, settings) at 2x. Run: build/EditorBench [repeats].
+// Prints the median and the fastest of the repeats, in milliseconds of CPU time.
 
 #include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
@@ -22,7 +23,7 @@ double cpuMilliseconds() { return 1000.0 * (double) std::clock() / CLOCKS_PER_SE
 void report (const char* label, std::vector<double> times)
 {
     std::sort (times.begin(), times.end());
-    std::printf ("%-34s median %8.3f ms   fastest %8.3f ms   (%zu runs)\n", label, times[times.size() / 2], times.front(),
+    std::printf ("%-44s median %8.3f ms   fastest %8.3f ms   (%zu runs)\n", label, times[times.size() / 2], times.front(),
                  times.size());
 }
 
@@ -60,6 +61,27 @@ void paintWindow (TinkerbeatAudioProcessorEditor& editor, float scale)
         editor.paintEntireComponent (g, true);
     });
 }
+/** One full paint of a page, the tab called `tabName`, at `scale` times its design size. */
+void paintPage (TinkerbeatAudioProcessorEditor& editor, const juce::String& tabName, float scale)
+{
+    auto& tabs = editor.tabs;
+    tabs.setCurrentTabIndex (tabs.getTabNames().indexOf (tabName));
+    auto* page = tabs.getCurrentContentComponent();
+    if (page == nullptr)
+        return;
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) page->getWidth() * scale),
+                       juce::roundToInt ((float) page->getHeight() * scale), true, juce::SoftwareImageType());
+    const auto label = "paint the " + tabName + " page " + juce::String (image.getWidth()) + " x "
+                       + juce::String (image.getHeight()) + " (" + juce::String (scale, 0) + "x)";
+
+    measure (label.toRawUTF8(), 50, [&]
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        page->paintEntireComponent (g, true);
+    });
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -82,6 +104,9 @@ int main (int argc, char** argv)
         std::unique_ptr<TinkerbeatAudioProcessorEditor> editor (newEditor (processor));
         paintWindow (*editor, 1.0f);
         paintWindow (*editor, 2.0f);
+
+        for (auto* tab : { "Mixer", "FX", "Settings" })
+            paintPage (*editor, tab, 2.0f);
     }
 
     home.deleteRecursively();

@@ -14,7 +14,12 @@ public:
     std::function<void (const juce::URL&)> openUrl = [] (const juce::URL& address) { address.launchInDefaultBrowser(); };
 
 protected:
-    void clicked() override
+    // Both of the framework's click callbacks, so that neither opens the browser behind our back.
+    void clicked() override { open(); }
+    void clicked (const juce::ModifierKeys&) override { open(); }
+
+private:
+    void open()
     {
         if (openUrl != nullptr)
             openUrl (getURL());
