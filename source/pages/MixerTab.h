@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 /** The "Mixer" page: a strip per lane (EQ or sends and drive, volume fader with the lane's meter, pan, mute and
