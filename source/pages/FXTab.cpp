@@ -2,12 +2,11 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/Theme.h"
+#include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
 
 namespace
 {
-const juce::Colour kSwitchOnColour { 0xFFC24A4A };
-
 /** A knob, its parameter and how its status message writes the value. */
 struct KnobBinding
 {
@@ -243,11 +242,7 @@ void FXTab::applyThemeColours()
 
     for (const auto& binding : kSwitches)
     {
-        auto& button = this->*binding.button;
-        button.setColour (juce::TextButton::buttonColourId, scheme.control);
-        button.setColour (juce::TextButton::buttonOnColourId, kSwitchOnColour);
-        button.setColour (juce::TextButton::textColourOffId, scheme.text);
-        button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+        LaneSwitches::colour (this->*binding.button, LaneSwitches::kMutedColour);
     }
 }
 

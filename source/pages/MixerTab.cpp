@@ -2,13 +2,13 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/Theme.h"
+#include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
 #include "pages/MixerValueText.h"
 
 namespace
 {
 constexpr int kNumStrips = TinkerbeatAudioProcessor::kNumLanes + 1;
-const juce::Colour kMuteOnColour { 0xFFC24A4A };
 
 void styleKnob (juce::Slider& knob)
 {
@@ -24,14 +24,6 @@ void addLabel (juce::Component& page, juce::Label& label, const juce::String& te
     label.setVisible (visible);
 }
 
-void colourMuteSolo (juce::TextButton& button, juce::Colour onColour)
-{
-    const auto& scheme = *Theme::gActive;
-    button.setColour (juce::TextButton::buttonColourId, scheme.control);
-    button.setColour (juce::TextButton::buttonOnColourId, onColour);
-    button.setColour (juce::TextButton::textColourOffId, scheme.text);
-    button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-}
 } // namespace
 
 MixerTab::MixerTab (TinkerbeatAudioProcessor& p) : processor (p)
@@ -145,23 +137,10 @@ void MixerTab::bindMuteSolo (int lane)
     muteAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, muteId, muteButtons[i]);
     soloAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, soloId, soloButtons[i]);
 
-    // The attachments fire these on every change of the parameter too (host, preset, grid page), so within one
-    // lane mute and solo exclude each other whoever switched them.
-    const auto bind = [this, name] (juce::TextButton& button, juce::String ownId, juce::String partnerId,
-                                    juce::String onText, juce::String offText)
-    {
-        button.onClick = [this, &button, name, ownId, partnerId, onText, offText]
-        {
-            const auto on = button.getToggleState();
-            if (on)
-                if (auto* partner = processor.parameters.getParameter (partnerId))
-                    partner->setValueNotifyingHost (0.0f);
-
-            post (name + (on ? onText : offText), ownId);
-        };
-    };
-    bind (muteButtons[i], muteId, soloId, " muted", " unmuted");
-    bind (soloButtons[i], soloId, muteId, " solo on", " solo off");
+    LaneSwitches::excludePartner (muteButtons[i], processor.parameters, soloId,
+                                  [this, name, muteId] (bool on) { post (name + (on ? " muted" : " unmuted"), muteId); });
+    LaneSwitches::excludePartner (soloButtons[i], processor.parameters, muteId,
+                                  [this, name, soloId] (bool on) { post (name + (on ? " solo on" : " solo off"), soloId); });
 }
 
 void MixerTab::buildMasterStrip()
@@ -253,8 +232,8 @@ void MixerTab::applyThemeColours()
 
     for (size_t i = 0; i < muteButtons.size(); ++i)
     {
-        colourMuteSolo (muteButtons[i], kMuteOnColour);
-        colourMuteSolo (soloButtons[i], scheme.playhead);
+        LaneSwitches::colour (muteButtons[i], LaneSwitches::kMutedColour);
+        LaneSwitches::colour (soloButtons[i], scheme.playhead);
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/Theme.h"
+#include "pages/LaneSwitches.h"
 
 namespace
 {
-const juce::Colour kMuteOnColour { 0xFFC24A4A };
 const juce::String kNotMappedTip { "The host has not enabled this output. Its direct audio is silent until enabled." };
 const juce::String kMappedTip { "Stereo output. Connect this output in your host." };
 
@@ -21,14 +21,6 @@ void addLabel (juce::Component& page, juce::Label& label, const juce::String& te
     page.addAndMakeVisible (label);
 }
 
-void colourToggleButton (juce::TextButton& button, juce::Colour onColour)
-{
-    const auto& scheme = *Theme::gActive;
-    button.setColour (juce::TextButton::buttonColourId, scheme.control);
-    button.setColour (juce::TextButton::buttonOnColourId, onColour);
-    button.setColour (juce::TextButton::textColourOffId, scheme.text);
-    button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-}
 } // namespace
 
 SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p)
@@ -221,24 +213,15 @@ void SettingsTab::buildLaneRow (int lane)
     muteAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, muteId, muteButtons[i]);
     soloAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, soloId, soloButtons[i]);
 
-    // Mute and solo of one lane exclude each other; the attachments run these on host changes too.
-    const auto bind = [this, name] (juce::TextButton& button, juce::String ownId, juce::String partnerId,
-                                    juce::String onText, juce::String offText)
+    for (auto* button : { &muteButtons[i], &soloButtons[i] })
     {
-        button.setClickingTogglesState (true);
-        button.onClick = [this, &button, name, ownId, partnerId, onText, offText]
-        {
-            const auto on = button.getToggleState();
-            if (on)
-                if (auto* partner = processor.parameters.getParameter (partnerId))
-                    partner->setValueNotifyingHost (0.0f);
-
-            post (name + (on ? onText : offText), ownId);
-        };
-        addAndMakeVisible (button);
-    };
-    bind (muteButtons[i], muteId, soloId, " muted", " unmuted");
-    bind (soloButtons[i], soloId, muteId, " solo on", " solo off");
+        button->setClickingTogglesState (true);
+        addAndMakeVisible (*button);
+    }
+    LaneSwitches::excludePartner (muteButtons[i], processor.parameters, soloId,
+                                  [this, name, muteId] (bool on) { post (name + (on ? " muted" : " unmuted"), muteId); });
+    LaneSwitches::excludePartner (soloButtons[i], processor.parameters, muteId,
+                                  [this, name, soloId] (bool on) { post (name + (on ? " solo on" : " solo off"), soloId); });
 }
 
 void SettingsTab::buildLinks()
@@ -326,8 +309,8 @@ void SettingsTab::applyThemeColours()
             label->setColour (juce::Label::textColourId, scheme.text);
         outputStatusLabels[i].setColour (juce::Label::textColourId, scheme.accent);
         noteNameLabels[i].setColour (juce::Label::textColourId, scheme.dimText);
-        colourToggleButton (muteButtons[i], kMuteOnColour);
-        colourToggleButton (soloButtons[i], scheme.playhead);
+        LaneSwitches::colour (muteButtons[i], LaneSwitches::kMutedColour);
+        LaneSwitches::colour (soloButtons[i], scheme.playhead);
     }
 
     for (auto* link : { &manualLink, &makerLink })
