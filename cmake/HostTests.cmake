@@ -18,7 +18,11 @@ target_include_directories(TinkerbeatHostTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/tests"
     "${CMAKE_CURRENT_SOURCE_DIR}" # hosting/: host stand-ins shared with the benchmarks
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+# The editor test reads the plug-in's window back from an X display of its own.
+find_package(X11 REQUIRED)
+
 target_link_libraries(TinkerbeatHostTests PRIVATE
+    X11::X11
     juce::juce_audio_processors
     juce::juce_audio_utils
     juce::juce_recommended_config_flags

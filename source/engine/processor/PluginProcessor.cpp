@@ -100,12 +100,6 @@ bool TinkerbeatAudioProcessor::acceptsMidi() const { return true; }
 bool TinkerbeatAudioProcessor::producesMidi() const { return true; }
 bool TinkerbeatAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* TinkerbeatAudioProcessor::createEditor()
-{
-    // Stand-in until the plug-in's own editor exists: the framework's generic parameter editor.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool TinkerbeatAudioProcessor::hasEditor() const { return true; }
 
 // Presets live in the preset library, not in host programs.

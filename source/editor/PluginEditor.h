@@ -1,0 +1,137 @@
+#pragma once
+
+#include "editor/ArrangerTab.h"
+#include "editor/DrumTab.h"
+#include "editor/MessageStrip.h"
+#include "editor/StepperControl.h"
+#include "editor/TinkerbeatLookAndFeel.h"
+#include "engine/processor/PluginProcessor.h"
+#include "pages/FXTab.h"
+#include "pages/KitTab.h"
+#include "pages/MixerTab.h"
+#include "pages/SampleTab.h"
+#include "pages/SettingsTab.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The plug-in's window: the tab frame with its seven pages, the preset row, the standalone transport row and the
+    status strip, all laid out on one fixed-size component, `content`, that is scaled into the window.
+
+    Pages and tools find it by walking up their parents and report through showFeedback and setStickyWarning.
+    Everything here runs on the message thread. */
+class TinkerbeatAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       private juce::Timer
+{
+public:
+    explicit TinkerbeatAudioProcessorEditor (TinkerbeatAudioProcessor&);
+    ~TinkerbeatAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    // For pages and tools.
+
+    /** Shows the text as the transient message, for 2 seconds. */
+    void showFeedback (const juce::String& text);
+
+    /** Shows the text followed by " - " and the help text of the key, or the text alone when the key has none. */
+    void showFeedback (const juce::String& text, const juce::String& helpKey);
+
+    /** As the form above, but only while the anchor itself is under the mouse or pressed, so that automation,
+        preset loads and code changing a control stay silent. */
+    void showFeedback (juce::Component& anchor, const juce::String& text, const juce::String& helpKey);
+
+    /** Sets the persistent warning shown whenever no transient message is; empty clears it. */
+    void setStickyWarning (const juce::String& text);
+
+    /** Relabels the kit page's slot cells. */
+    void refreshKitTab();
+
+    /** The folder the sample file choosers open in: the last one chosen, else the desktop. */
+    juce::File lastSampleDirectory();
+
+    /** Remembers a folder chosen by a sample file chooser; anything but an existing folder is ignored. */
+    void setLastSampleDirectory (const juce::File& folder);
+
+    /** Switches to Light (0 or below) or Dark (above 0), stores the choice and recolours every page. */
+    void setTheme (int index);
+
+    /** The stored theme index: 0 Light, 1 Dark (the default, also without a settings file). */
+    int currentThemeIndex();
+
+    /** Shows "Stop" on the Play button while the standalone transport plays, else "Play". */
+    void updatePlayButtonText();
+
+    /** True in the standalone application, which has the transport row. */
+    bool isStandalone() const noexcept { return standalone; }
+
+    /** The text the status strip shows now, and its colour. */
+    juce::String statusText() const { return messageStrip.getLabel().getText(); }
+    juce::Colour statusColour() const { return messageStrip.getLabel().findColour (juce::Label::textColourId); }
+
+    /** One tick of the 30 Hz message clock: counts the transient message down and lets the warning back when it
+        runs out. Does nothing while no message counts down. */
+    void timerCallback() override;
+
+    //==============================================================================
+    TinkerbeatAudioProcessor& audioProcessor;
+
+private:
+    /** Whether `ready` is set and no preset or host state is being applied. */
+    bool messagesAllowed() const;
+    void startMessage (const juce::String& text);
+    void refreshStrip();
+
+    void handleStateRestored();
+    void applyTheme();
+    void layOutContent();
+
+    juce::PropertiesFile* userSettings();
+
+    /** The pages in tab order. */
+    std::array<juce::Component*, 7> pages() noexcept;
+
+    const bool standalone;
+
+    TinkerbeatLookAndFeel lookAndFeel;
+    juce::ApplicationProperties appProperties;
+    MessageStrip messageStrip;
+    juce::String feedbackText;
+    juce::String stickyWarning;
+    int feedbackTicks = 0; // remaining 30 Hz ticks of the transient message; 0 = none
+    bool ready = false;    // messages are dropped until the constructor has finished
+
+public:
+    // The transport row (standalone only).
+    juce::TextButton playButton;
+    juce::Label bpmLabel;
+    StepperControl bpmStepper;
+
+    // The preset row. The combo box and the preset browser behind it, and the handlers of the row, belong to the
+    // preset row's own code; until then the combo box is a plain one that only shows its place.
+    juce::Label presetsLabel;
+    juce::ComboBox presetCombo;
+    juce::TextButton prevPresetButton { "<" };
+    juce::TextButton nextPresetButton { ">" };
+    juce::TextButton savePresetButton { "Save" };
+
+    juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+    DrumTab drumTab { audioProcessor };
+    ArrangerTab arrangerTab { audioProcessor };
+    KitTab kitTab { audioProcessor };
+    SampleTab sampleTab { audioProcessor.drumProcessor };
+    MixerTab mixerTab { audioProcessor };
+    FXTab fxTab { audioProcessor };
+    SettingsTab settingsTab { audioProcessor };
+
+    /** Holds every visible child at the design size; scaled into the window. */
+    juce::Component content;
+
+private:
+    /** Shows the tooltips that pages set on their controls, inside the scaled content. */
+    juce::TooltipWindow tooltipWindow { &content };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TinkerbeatAudioProcessorEditor)
+};

@@ -1,0 +1,205 @@
+// The mixer page as a user meets it: its strips switch views, its faders and knobs move their parameters and
+// follow the host, mute and solo exclude each other, and its meters follow the engine's levels.
+
+#include "pages/MixerTab.h"
+#include "pages/MixerValueText.h"
+#include "pages/PageTestSupport.h"
+#include "hosting/SetParameter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using PageTest::pumpUntil;
+using PageTest::runMessageLoopFor;
+
+float parameterValue (TinkerbeatAudioProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+struct MixerPage : ::testing::Test
+{
+    MixerPage()
+    {
+        page.setSize (1012, 556);
+    }
+
+    TinkerbeatAudioProcessor processor;
+    MixerTab page { processor };
+};
+
+TEST (MixerValueTexts, ReadLikeTheLevelsTheyName)
+{
+    struct Case { juce::String (*text) (float); float value; const char* expected; };
+    const Case cases[] = {
+        { MixerValueText::laneLevel, 0.7f, "-3.1 dB" },   { MixerValueText::laneLevel, 0.79f, "-0.0 dB" },
+        { MixerValueText::laneLevel, 1.0f, "+6.0 dB" },   { MixerValueText::laneLevel, 0.08f, "-58.6 dB" },
+        { MixerValueText::laneLevel, 0.07f, "-inf dB" },  { MixerValueText::laneLevel, 0.0f, "-inf dB" },
+        { MixerValueText::masterLevel, 0.71f, "-6.0 dB" }, { MixerValueText::masterLevel, 1.0f, "+0.0 dB" },
+        { MixerValueText::masterLevel, 2.0f, "+6.0 dB" }, { MixerValueText::masterLevel, 0.04f, "-56.4 dB" },
+        { MixerValueText::masterLevel, 0.03f, "-inf dB" }, { MixerValueText::masterLevel, 0.0f, "-inf dB" },
+        { MixerValueText::decibels, 0.0f, "+0.0 dB" },    { MixerValueText::decibels, -12.0f, "-12.0 dB" },
+        { MixerValueText::decibels, -0.04f, "-0.0 dB" },
+        { MixerValueText::pan, 0.0f, "C" },               { MixerValueText::pan, -0.25f, "L 25" },
+        { MixerValueText::pan, 0.01f, "R 1" },            { MixerValueText::pan, 1.0f, "R 100" },
+        { MixerValueText::pan, 0.004f, "C" },
+        { MixerValueText::twoDecimals, 0.0f, "0.00" },    { MixerValueText::twoDecimals, 0.5f, "0.50" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.text (c.value), juce::String (c.expected)) << "value " << c.value;
+}
+
+TEST_F (MixerPage, OpensOnTheSendsAndAnyViewButtonSwitchesEveryStrip)
+{
+    PageTest::PageUser user (page);
+
+    const auto showsSends = [this] (bool sends)
+    {
+        for (size_t i = 0; i < page.faders.size(); ++i)
+            if (page.delaySendKnobs[i].isVisible() != sends || page.eqHighKnobs[i].isVisible() == sends
+                || page.driveLabels[i].isVisible() != sends || page.eqLowLabels[i].isVisible() == sends
+                || page.viewButtons[i].getButtonText() != (sends ? "FX" : "EQ"))
+                return false;
+        return page.masterDriveKnob.isVisible() == sends && page.masterEqLowKnob.isVisible() != sends
+               && page.masterViewButton.getButtonText() == (sends ? "FX" : "EQ");
+    };
+
+    EXPECT_TRUE (showsSends (true));
+
+    user.click (page.viewButtons[3]);
+    EXPECT_TRUE (showsSends (false));
+
+    user.click (page.masterViewButton);
+    EXPECT_TRUE (showsSends (true));
+}
+
+TEST_F (MixerPage, FadersAndKnobsMoveTheirParametersAndDoubleClickRestoresTheDefault)
+{
+    PageTest::PageUser user (page);
+    page.setFxView (false);
+
+    struct Case { juce::Slider* control; const char* parameterId; float defaultValue; };
+    const Case cases[] = {
+        { &page.faders[1], "drumsnarevol", 0.7f },
+        { &page.masterFader, "drummastervol", 0.71f },
+        { &page.panKnobs[4], "drumohatpan", 0.0f },
+        { &page.eqMidKnobs[0], "drumkickeqmid", 0.0f },
+        { &page.masterEqHighKnob, "drummastereqhigh", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameterId);
+        user.dragVertically (*c.control, -40); // upwards raises
+        EXPECT_GT (parameterValue (processor, c.parameterId), c.defaultValue);
+
+        user.doubleClick (*c.control);
+        EXPECT_FLOAT_EQ (parameterValue (processor, c.parameterId), c.defaultValue);
+
+        user.dragVertically (*c.control, 30);
+        EXPECT_LT (parameterValue (processor, c.parameterId), c.defaultValue);
+
+        user.click (*c.control, juce::ModifierKeys::altModifier);
+        EXPECT_FLOAT_EQ (parameterValue (processor, c.parameterId), c.defaultValue);
+    }
+
+    page.setFxView (true);
+    user.dragVertically (page.verbSendKnobs[7], -40);
+    EXPECT_GT (parameterValue (processor, "drumcymbalverbsend"), 0.0f);
+}
+
+TEST_F (MixerPage, EveryControlFollowsTheHost)
+{
+    setParameter (processor.parameters, "drumclapvol", 0.25f);
+    setParameter (processor.parameters, "drumtompan", -0.5f);
+    setParameter (processor.parameters, "drumperceqlow", 6.0f);
+    setParameter (processor.parameters, "drumchatdrive", 0.4f);
+    setParameter (processor.parameters, "drummastervol", 1.5f);
+    setParameter (processor.parameters, "drummasterdelaysend", 0.3f);
+    setParameter (processor.parameters, "drumsnaremute", 1.0f);
+    runMessageLoopFor (30); // the attachments follow asynchronously when the change comes from another thread
+
+    EXPECT_NEAR (page.faders[2].getValue(), 0.25, 1.0e-6);
+    EXPECT_NEAR (page.panKnobs[5].getValue(), -0.5, 1.0e-6);
+    EXPECT_NEAR (page.eqLowKnobs[6].getValue(), 6.0, 1.0e-5);
+    EXPECT_NEAR (page.driveKnobs[3].getValue(), 0.4, 1.0e-6);
+    EXPECT_NEAR (page.masterFader.getValue(), 1.5, 1.0e-5);
+    EXPECT_NEAR (page.masterDelaySendKnob.getValue(), 0.3, 1.0e-6);
+    EXPECT_TRUE (page.muteButtons[1].getToggleState());
+}
+
+TEST_F (MixerPage, MuteAndSoloOfOneLaneExcludeEachOtherWhoeverSwitchesThem)
+{
+    PageTest::PageUser user (page);
+
+    user.click (page.soloButtons[3]);
+    EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 1.0f);
+
+    user.click (page.muteButtons[3]);
+    EXPECT_EQ (parameterValue (processor, "drumchatmute"), 1.0f);
+    EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "mute on turns the lane's solo off";
+    EXPECT_FALSE (page.soloButtons[3].getToggleState());
+
+    user.click (page.muteButtons[3]);
+    EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "mute off leaves solo alone";
+
+    user.click (page.soloButtons[0]);
+    EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "the rule stays within one lane";
+
+    // The host turning the kick's mute on also turns its solo off while the page exists.
+    setParameter (processor.parameters, "drumkickmute", 1.0f);
+    runMessageLoopFor (30);
+    EXPECT_EQ (parameterValue (processor, "drumkicksolo"), 0.0f);
+}
+
+TEST_F (MixerPage, MetersTakeTheEngineLevelsAndFallByAFactorPerTick)
+{
+    PageTest::PageUser user (page);
+
+    processor.laneLevels[2] = 1.0f;
+    processor.masterLevel = 0.1f; // -20 dB
+    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level > 0.0f; }, 5000));
+
+    EXPECT_EQ (processor.laneLevels[2].load(), 0.0f) << "the page reads a level by exchanging it with zero";
+    EXPECT_EQ (page.faders[2].level, 1.0f);
+    ASSERT_TRUE (pumpUntil ([this] { return page.masterFader.level > 0.0f; }, 5000));
+    EXPECT_NEAR (page.masterFader.level, 40.0f / 60.0f, 1.0e-3f);
+
+    // With no new level, one tick later the bar has fallen by 0.85, about 1.41 dB.
+    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level < 1.0f; }, 5000));
+    EXPECT_NEAR (page.faders[2].level, 0.9765f, 1.0e-3f);
+
+    // From full it is empty after 43 ticks, about 1.4 s: count the ticks in which the bar moved.
+    int ticks = 1;
+    while (page.faders[2].level > 0.0f)
+    {
+        const auto shown = page.faders[2].level;
+        ASSERT_TRUE (pumpUntil ([&] { return page.faders[2].level != shown; }, 5000));
+        ++ticks;
+    }
+    EXPECT_EQ (ticks, 43);
+
+    for (size_t i = 0; i < page.faders.size(); ++i)
+        EXPECT_EQ (page.faders[i].level, 0.0f) << "lane " << i;
+}
+
+TEST_F (MixerPage, AMeterTickRepaintsOnlyTheFaderWhoseLevelMoved)
+{
+    page.setVisible (true);
+    auto& recorder = PageTest::RepaintRecorder::install (page);
+    runMessageLoopFor (100);
+    EXPECT_EQ (recorder.totalArea(), 0) << "a silent page repaints nothing";
+
+    processor.laneLevels[5] = 0.5f;
+    ASSERT_TRUE (pumpUntil ([this] { return page.faders[5].level > 0.0f; }, 5000));
+
+    ASSERT_FALSE (recorder.areas.isEmpty());
+    for (const auto& area : recorder.areas)
+        EXPECT_TRUE (page.faders[5].getBounds().contains (area)) << area.toString();
+    EXPECT_LE (recorder.totalArea(), page.faders[5].getWidth() * page.faders[5].getHeight());
+    EXPECT_FALSE (recorder.wholeComponent);
+}
+} // namespace

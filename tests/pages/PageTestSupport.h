@@ -1,0 +1,137 @@
+#pragma once
+
+// What the page tests share: a page in a window of its own that a user's mouse and keyboard reach through the
+// window's peer, the message loop run until something happens (timers, asynchronous updates), and a recorder of
+// the areas a component asks to repaint.
+
+#include "support/DesktopUser.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <thread>
+
+namespace PageTest
+{
+/** Runs the message loop until `done` answers true or `timeoutMs` has passed; true when it was done. */
+inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
+/** Runs the message loop until `done` answers true or a timer of `periodMs` started now has fired `periods` times.
+    Whatever another timer of that period does at its next tick has happened by then, however slow the machine:
+    true when `done` came first. */
+inline bool pumpForPeriods (const std::function<bool()>& done, int periodMs, int periods)
+{
+    struct Clock : juce::Timer
+    {
+        int fired = 0;
+        void timerCallback() override { ++fired; }
+    } clock;
+    clock.startTimer (periodMs);
+
+    pumpUntil ([&] { return done() || clock.fired >= periods; }, 60000);
+    return done();
+}
+
+/** Runs the message loop for `ms` milliseconds. */
+inline void runMessageLoopFor (int ms)
+{
+    pumpUntil ([] { return false; }, ms);
+}
+
+/** A user of a page (or the whole editor) shown in a window placed off the screen: the test's mouse reaches it
+    through the window, while the real pointer, which other test programs on the same display move, never
+    hovers it. */
+class PageUser : public DesktopUser
+{
+public:
+    explicit PageUser (juce::Component& content) : DesktopUser (placedOffScreen (content)) { runMessageLoopFor (20); }
+
+    using DesktopUser::click;
+    using DesktopUser::doubleClick;
+
+    /** A click on the centre with `keys` (Alt, Shift ...) held: the framework reads held keys from its current
+        modifiers, not from the mouse event. */
+    void click (juce::Component& target, juce::ModifierKeys keys = {})
+    {
+        juce::ModifierKeys::currentModifiers = keys;
+        click (target, centreOf (target));
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    void doubleClick (juce::Component& target) { doubleClick (target, centreOf (target)); }
+
+    /** Presses on the centre, drags vertically by `dy` pixels in steps (negative is up) and lets go there. */
+    void dragVertically (juce::Component& target, int dy)
+    {
+        const auto start = centreOf (target);
+        press (target, start);
+        for (int step = 1; step <= 8; ++step)
+            dragTo (target, start + juce::Point<int> (0, dy * step / 8));
+        release (target, start + juce::Point<int> (0, dy));
+    }
+
+    /** Focuses a control, as a click or a tab would, and types a key into it. */
+    void typeKey (juce::Component& target, const juce::KeyPress& key)
+    {
+        target.grabKeyboardFocus();
+        pressKey (key);
+    }
+
+    static juce::Point<int> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre(); }
+
+private:
+    static juce::Component& placedOffScreen (juce::Component& content)
+    {
+        content.setTopLeftPosition (-4000, -4000);
+        return content;
+    }
+};
+
+/** Records the areas a component is asked to repaint, its children's included, in the component's own
+    coordinates. Install with `RepaintRecorder::install`; the component owns it. The component then paints
+    nothing itself: for counting only. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    static RepaintRecorder& install (juce::Component& c)
+    {
+        auto* recorder = new RepaintRecorder();
+        c.setCachedComponentImage (recorder);
+        recorder->clear();
+        return *recorder;
+    }
+
+    void clear()
+    {
+        areas.clear();
+        wholeComponent = false;
+    }
+
+    /** Total repainted pixels: the sum of the recorded rectangles' areas. */
+    int totalArea() const
+    {
+        int sum = 0;
+        for (const auto& r : areas)
+            sum += r.getWidth() * r.getHeight();
+        return sum;
+    }
+
+    juce::Array<juce::Rectangle<int>> areas;
+    bool wholeComponent = false;
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { wholeComponent = true; return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
+    void releaseResources() override {}
+};
+} // namespace PageTest
