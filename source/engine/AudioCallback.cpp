@@ -232,7 +232,18 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
 
     const auto fader = FaderTaper::laneGain (valueOf (params.volume));
     const auto [gainL, gainR] = StripMath::panGains (valueOf (params.pan));
-    const auto peak = loudestSoundOfBlock (lane);
+
+    // The lane reaches its drive scaled so that the louder of voice and tail is at full scale. The scale is
+    // set by each hit, on the hit's sample, and held until the next one, so the drive sounds the same whatever
+    // the block size. It only rises in between, when a slot's volume is turned up.
+    auto& scale = laneDriveScale[lane];
+    const auto hitAtBlockStart = dp.numBlockHits[lane] > 0 && dp.blockHits[lane][0].offset == 0;
+    scale = hitAtBlockStart ? loudestSoundingNow (lane) : std::max (scale, loudestSoundingNow (lane));
+
+    struct Scaled { int start; float scale; };
+    std::array<Scaled, DrumProcessor::kMaxBlockHits + 1> scaledStretches;
+    int numStretches = 0;
+    scaledStretches[(size_t) numStretches++] = { 0, scale };
 
     // The block in stretches between the hits that start inside it: on a hit's own sample the sounding voice
     // becomes the tail and fades from there, so it is heard whole right up to the new hit.
@@ -243,25 +254,35 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
             continue;
 
         const auto at = juce::jlimit (from, numSamples, dp.blockHits[lane][i].offset);
-        renderLaneStretch (lane, from, at - from, peak, gainL, gainR);
+        renderLaneStretch (lane, from, at - from, scale, gainL, gainR);
         dp.startBlockHit (lane, i);
+        scale = loudestSoundingNow (lane);
+        scaledStretches[(size_t) numStretches++] = { at, scale };
         from = at;
     }
-    renderLaneStretch (lane, from, numSamples - from, peak, gainL, gainR);
+    renderLaneStretch (lane, from, numSamples - from, scale, gainL, gainR);
 
     auto& eq = laneEq[(size_t) lane];
     eq.setGains ((double) (float) sampleRate, valueOf (params.eqLow), valueOf (params.eqMid), valueOf (params.eqHigh));
     eq.process (voiceScratch.getWritePointer (0), voiceScratch.getWritePointer (1), numSamples);
     fxSection.applyDrive (voiceScratch, lane, numSamples);
 
+    // Back to the sounds' own level, stretch by stretch.
+    for (int i = 0; i < numStretches; ++i)
+    {
+        const auto start = scaledStretches[(size_t) i].start;
+        const auto end = i + 1 < numStretches ? scaledStretches[(size_t) i + 1].start : numSamples;
+        if (end > start && scaledStretches[(size_t) i].scale != 1.0f)
+            voiceScratch.applyGain (start, end - start, scaledStretches[(size_t) i].scale);
+    }
+
     laneGainState[lane] = StripMath::rampStereo (voiceScratch, numSamples, laneGainState[lane], target, rampStep());
 
-    const auto stripGain = fader * peak;
     for (int channel = 0; channel < 2; ++channel)
-        laneBuffers[(size_t) lane].addFrom (channel, 0, voiceScratch, channel, 0, numSamples, stripGain);
+        laneBuffers[(size_t) lane].addFrom (channel, 0, voiceScratch, channel, 0, numSamples, fader);
 
-    fxSection.addToSends (voiceScratch, lane, stripGain, numSamples);
-    StripMath::raiseMeter (laneLevels[lane], stripGain * StripMath::blockLevel (voiceScratch, 2, numSamples));
+    fxSection.addToSends (voiceScratch, lane, fader, numSamples);
+    StripMath::raiseMeter (laneLevels[lane], fader * StripMath::blockLevel (voiceScratch, 2, numSamples));
 }
 
 namespace
@@ -277,27 +298,22 @@ const DrumProcessor::SampleSlot& laneSlot (const DrumProcessor& dp, int lane, in
 }
 } // namespace
 
-float TinkerbeatAudioProcessor::loudestSoundOfBlock (int lane) const
+float TinkerbeatAudioProcessor::loudestSoundingNow (int lane) const
 {
-    // The lane is scaled to its loudest sound of the block, so the drive sees that one at full scale.
     const auto& dp = drumProcessor;
     const auto& tail = dp.retriggerTails[lane];
-    auto peak = 0.0f;
+    auto loudest = 0.0f;
 
     if (dp.voiceActive[lane])
-        peak = slotLevel (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane];
+        loudest = slotLevel (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane];
 
     if (tail.active)
-        peak = std::max (peak, slotLevel (laneSlot (dp, lane, tail.slot)) * tail.velocity);
+        loudest = std::max (loudest, slotLevel (laneSlot (dp, lane, tail.slot)) * tail.velocity);
 
-    for (int i = 0; i < dp.numBlockHits[lane]; ++i)
-        if (const auto& hit = dp.blockHits[lane][i]; ! hit.started)
-            peak = std::max (peak, slotLevel (laneSlot (dp, lane, hit.slot)) * hit.velocity);
-
-    return peak;
+    return loudest;
 }
 
-void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int length, float peak, float gainL, float gainR)
+void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int length, float scale, float gainL, float gainR)
 {
     if (length <= 0)
         return;
@@ -306,8 +322,8 @@ void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int lengt
     auto& tail = dp.retriggerTails[lane];
     const auto voiceGain = dp.voiceActive[lane] ? slotLevel (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane] : 0.0f;
     const auto tailGain = tail.active ? slotLevel (laneSlot (dp, lane, tail.slot)) * tail.velocity : 0.0f;
-    const auto voiceRel = peak > 0.0f ? voiceGain / peak : 0.0f;
-    const auto tailRel = peak > 0.0f ? tailGain / peak : 0.0f;
+    const auto voiceRel = scale > 0.0f ? voiceGain / scale : 0.0f;
+    const auto tailRel = scale > 0.0f ? tailGain / scale : 0.0f;
 
     juce::AudioBuffer<float> stretch (voiceScratch.getArrayOfWritePointers(), 2, start, length);
     renderLaneVoice (lane, stretch, length, gainL * voiceRel, gainR * voiceRel); // writes the whole stretch

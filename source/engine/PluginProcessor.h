@@ -176,8 +176,8 @@ private:
     void updateAudibility();
     bool anyLaneBusy() const;
     void renderLaneStrip (int lane, int numSamples, bool soundOn);
-    float loudestSoundOfBlock (int lane) const;
-    void renderLaneStretch (int lane, int start, int length, float peak, float gainL, float gainR);
+    float loudestSoundingNow (int lane) const;
+    void renderLaneStretch (int lane, int start, int length, float scale, float gainL, float gainR);
 
     /** One step of the 5 ms gain ramps of mute, solo, audio out and routing. */
     float rampStep() const noexcept { return 1.0f / (0.005f * (float) sampleRate); }
@@ -213,6 +213,7 @@ private:
     std::uint32_t lastRoutedMask = 0;                // availableOutputs as the last routing saw it; 0 = jump
 
     float laneGainState[kNumLanes] {}; // ramped audibility of each lane's sequenced sound
+    float laneDriveScale[kNumLanes] {}; // each lane's sequenced sound reaches its drive divided by this
     float padGainState[kNumLanes] {};  // ramped audibility of each lane's pad sound
     bool gainsInitialised = false;
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <limits>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -963,6 +964,10 @@ TEST (SequencerThreads, MessageThreadEditsWhileTheClockRunsShareOnlyAtomicWords)
 
         std::this_thread::yield();
     }
+
+    // On a loaded machine the audio thread may not have had its turn yet: let it finish a locked block first.
+    for (int waited = 0; waited < 5000 && lockedBlocks.load() == 0; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
     stop = true;
     audio.join();
