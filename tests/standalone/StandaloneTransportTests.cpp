@@ -11,7 +11,6 @@ using SignalChecks::lastAbove;
 using SignalChecks::onsets;
 using SignalChecks::peak;
 
-constexpr int kPeriod = StandaloneRig::kPeriod;
 constexpr int kBeat = StandaloneRig::kSamplesPerBeat;
 constexpr int kSampleLead = 16; // a sample's own quiet first samples before it crosses the threshold
 constexpr int kGap = 2000;      // shortened hits leave at least this much silence between them
@@ -21,7 +20,7 @@ std::vector<std::int64_t> hitsIn (const StandaloneRig& rig, int channel, std::in
     return onsets (rig.channel (channel), from, to, 1.0e-4f, kGap);
 }
 
-/** Each hit lands within one period of its beat after the block in which the transport started. */
+/** Each hit lands on its beat, counted from the block in which the transport started, whatever the period. */
 void expectHitsOnBeats (const std::vector<std::int64_t>& hits, const StandaloneRig::Mark& start,
                         const std::vector<double>& beats)
 {
@@ -30,12 +29,13 @@ void expectHitsOnBeats (const std::vector<std::int64_t>& hits, const StandaloneR
     {
         const auto nominal = (std::int64_t) std::llround (beats[i] * kBeat);
         EXPECT_GE (hits[i], start.first + nominal) << "hit " << i << " came before its beat";
-        EXPECT_LE (hits[i], start.last + nominal + kPeriod + kSampleLead) << "hit " << i << " came late";
+        EXPECT_LE (hits[i], start.last + nominal + kSampleLead) << "hit " << i << " came late";
 
+        // Hits of one sample are found the same number of samples after their start.
         if (i > 0)
         {
             const auto spacing = (std::int64_t) std::llround ((beats[i] - beats[i - 1]) * kBeat);
-            EXPECT_NEAR ((double) (hits[i] - hits[i - 1]), (double) spacing, kPeriod + kSampleLead) << "after hit " << (i - 1);
+            EXPECT_EQ (hits[i] - hits[i - 1], spacing) << "after hit " << (i - 1);
         }
     }
 }
