@@ -36,13 +36,13 @@ int DrumProcessor::nextStepChange (LaneGeometry geometry, const BlockClock& cloc
     };
 
     // Where the next step begins, from the step formula's geometry: the first step of each pair on the grid,
-    // the second one late by the swing, and the loop's end after the last step.
+    // the second one late by half the swing, and the loop's end after the last step.
     const double cycle = geometry.length * kRateDivisions[(size_t) juce::jlimit (0, 3, clock.rateIndex)];
     const double stepLength = cycle / geometry.steps;
     const int next = step + 1;
     const double nextStart = next >= geometry.steps ? cycle
                              : next % 2 == 0      ? next * stepLength
-                                                  : (next - 1 + 1.0 + clock.swing / 2.0) * stepLength;
+                                                  : (next + clock.swing / 2.0) * stepLength;
 
     double phase = std::fmod (clock.beatAt (from), cycle);
     if (phase < 0.0)

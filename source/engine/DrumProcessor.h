@@ -370,6 +370,7 @@ private:
     LaneGeometry laneGeometry (int scene, int lane) const noexcept;
     int currentRateIndex() const noexcept;
     double currentSwing() const noexcept;
+
     /** The clock's view of the block being processed: where each of its samples lies in beats. */
     struct BlockClock
     {

@@ -55,7 +55,9 @@ TEST (AudioCallback, OffbeatStepsLandOnTheirOwnSampleInsideTheBlock)
             const auto expected = expectedHitSample (step, 120.0, c.sampleRate);
             EXPECT_EQ (h.firstSoundAfter (searchFrom), expected) << "step " << step << " at " << c.sampleRate << "/" << c.blockSize;
             if (expected > 0)
+            {
                 EXPECT_EQ (h.channel (0)[expected - 1], 0.0f) << "step " << step; // nothing before its sample
+            }
             searchFrom = expected + (int) (2000 * c.sampleRate / 44100.0) + 16;
         }
     }
