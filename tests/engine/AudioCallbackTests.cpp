@@ -245,6 +245,21 @@ TEST (AudioCallback, RetriggerCrossfadesTheCutVoiceIntoTheNewOneOnTheHitsSample)
     }
 }
 
+TEST (AudioCallback, AHitAfterTheLaneFellSilentInsideTheBlockNeedsNoFadeIn)
+{
+    // The first kick (5000 samples) still sounds when the block holding the second one begins, but has ended
+    // by the second one's sample: that hit starts at full level, as it would in any other block size.
+    for (const int block : { 64, 512, 4096 })
+    {
+        KickOnly h ({ 0, 1 }, 5000, 44100.0, block);
+        h.render (12288 / block);
+
+        const auto second = expectedHitSample (1, 120.0, 44100.0);
+        EXPECT_EQ (h.channel (0)[second - 1], 0.0f) << block;
+        EXPECT_EQ (h.channel (0)[second], h.channel (0)[0]) << block;
+    }
+}
+
 TEST (AudioCallback, FirstDownbeatSurvivesAPresetAppliedAtConstruction)
 {
     KickOnly h ({ 0 });
