@@ -91,8 +91,8 @@ void shortenKickThroughState (juce::AudioPluginInstance& instance)
     instance.setStateInformation (changed.getData(), (int) changed.getSize());
 }
 
-/** Hits start on the first sample of their block, give or take the sample's own silent first samples. */
-void expectHitsOnBlocks (const std::vector<int>& found, const std::vector<int>& expected)
+/** Hits start on their own sample, give or take the sample's own silent first samples. */
+void expectHitsOn (const std::vector<int>& found, const std::vector<int>& expected)
 {
     ASSERT_EQ (found.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
@@ -102,11 +102,11 @@ void expectHitsOnBlocks (const std::vector<int>& found, const std::vector<int>& 
     }
 }
 
-/** The first sample of the block in which step k of a 16th-note bar starts, at 120 BPM and 44.1 kHz. */
-int blockOfStep (int step) { return (int) std::ceil (step * 5512.5 / 512.0) * 512; }
+/** The sample on which step k of a 16th-note bar starts, at 120 BPM and 44.1 kHz: the first at or after its time. */
+int sampleOfStep (int step) { return (int) std::ceil (step * 5512.5); }
 } // namespace
 
-TEST (Vst3Playback, DefaultKickPatternIsHeardOnItsBlocks)
+TEST (Vst3Playback, DefaultKickPatternIsHeardOnItsBeats)
 {
     auto instance = loadInstance();
     ASSERT_NE (instance, nullptr);
@@ -116,10 +116,10 @@ TEST (Vst3Playback, DefaultKickPatternIsHeardOnItsBlocks)
 
     std::vector<int> expected;
     for (int step = 0; step < 32; step += 4)
-        expected.push_back (blockOfStep (step));
+        expected.push_back (sampleOfStep (step));
 
-    expectHitsOnBlocks (onsets (result.audio, 0), expected);
-    expectHitsOnBlocks (onsets (result.audio, 1), expected);
+    expectHitsOn (onsets (result.audio, 0), expected);
+    expectHitsOn (onsets (result.audio, 1), expected);
 }
 
 TEST (Vst3Playback, LaneRoutedToAnEnabledOutputAndSentAsMidi)
@@ -139,10 +139,10 @@ TEST (Vst3Playback, LaneRoutedToAnEnabledOutputAndSentAsMidi)
     shortenKickThroughState (*instance);
     const auto result = render (*instance, 88200 / 512);
 
-    const std::vector<int> expected { 0, blockOfStep (4), blockOfStep (8), blockOfStep (12) };
+    const std::vector<int> expected { 0, sampleOfStep (4), sampleOfStep (8), sampleOfStep (12) };
     const auto output2 = instance->getChannelIndexInProcessBlockBuffer (false, 1, 0);
     EXPECT_TRUE (isSilent (result.audio, 0));
-    expectHitsOnBlocks (onsets (result.audio, output2), expected);
+    expectHitsOn (onsets (result.audio, output2), expected);
 
     std::vector<int> noteOns;
     for (const auto& [sample, message] : result.midi)

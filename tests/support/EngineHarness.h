@@ -54,11 +54,14 @@ public:
         const auto numChannels = processor.getTotalNumOutputChannels();
         juce::AudioBuffer<float> block (numChannels, n);
 
+        // Grown once per call, so that renders in one-sample blocks do not copy the output at every block.
+        output.setSize (numChannels, renderedSamples + numBlocks * n, true, true);
+
         for (int b = 0; b < numBlocks; ++b)
         {
             midiBlock.clear();
-            for (const auto& event : pendingMidiIn)
-                midiBlock.addEvent (event, 0);
+            for (const auto& [event, offset] : pendingMidiIn)
+                midiBlock.addEvent (event, offset);
             pendingMidiIn.clear();
 
             processor.processBlock (block, midiBlock);
@@ -85,8 +88,8 @@ public:
         playedWhilePlaying = 0;
     }
 
-    /** Queues a MIDI message for the next block's input. */
-    void sendMidi (const juce::MidiMessage& message) { pendingMidiIn.push_back (message); }
+    /** Queues a MIDI message for the next block's input, at a sample of that block. */
+    void sendMidi (const juce::MidiMessage& message, int offset = 0) { pendingMidiIn.push_back ({ message, offset }); }
 
     /** A channel of everything rendered so far (channel 0 is the main bus's left). */
     const float* channel (int index) const { return output.getReadPointer (index); }
@@ -137,14 +140,12 @@ public:
 private:
     void append (const juce::AudioBuffer<float>& block)
     {
-        const auto numChannels = block.getNumChannels();
-        output.setSize (numChannels, renderedSamples + block.getNumSamples(), true, true, true);
-        for (int c = 0; c < numChannels; ++c)
+        for (int c = 0; c < block.getNumChannels(); ++c)
             output.copyFrom (c, renderedSamples, block, c, 0, block.getNumSamples());
     }
 
     juce::MidiBuffer midiBlock;
-    std::vector<juce::MidiMessage> pendingMidiIn;
+    std::vector<std::pair<juce::MidiMessage, int>> pendingMidiIn;
     double startPpq = 0.0;
     juce::int64 playedWhilePlaying = 0;
 };

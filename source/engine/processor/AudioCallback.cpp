@@ -25,14 +25,11 @@ void TinkerbeatAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     updateAvailableOutputs();
 
-    if (isOn (globalParams.midiIn))
-        handleMidiInput (midi);
-
-    drumProcessor.drainUiHitRequests();
+    const auto totalSamples = buffer.getNumSamples();
+    takeIncomingNotes (midi, totalSamples);
     midi.clear(); // incoming MIDI is consumed, never passed on
 
     auto transport = readTransport();
-    const auto totalSamples = buffer.getNumSamples();
 
     // A block longer than announced is rendered in pieces, so nothing on this thread has to grow.
     for (int offset = 0; offset < totalSamples; offset += preparedBlockSize)
@@ -88,6 +85,13 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     auto mainBus = getBusBuffer (buffer, false, 0);
     const auto mainChannels = mainBus.getNumChannels();
 
+    // Notes from the host start on their own samples; the editor's hits have no time of their own and take
+    // the first sample of the host's block.
+    drumProcessor.beginBlock();
+    playIncomingNotes (midiOffset, numSamples);
+    if (midiOffset == 0)
+        drumProcessor.drainUiHitRequests();
+
     currentBeat = transport.position;
 
     // A landing stays pending until a block that is no longer applying takes it.
@@ -104,7 +108,8 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     lastPlaying = transport.playing;
     lastArrangerOn = arrangerOn;
 
-    drumProcessor.process (transport.playing, transport.position, applying, landed);
+    drumProcessor.process (transport.playing, transport.position, applying, landed, numSamples,
+                           transport.bpm / (sampleRate * 60.0));
 
     if (wrapperType == wrapperType_Standalone && transport.playing)
         standalonePosition += (double) numSamples * transport.bpm / (sampleRate * 60.0);
@@ -203,7 +208,7 @@ bool TinkerbeatAudioProcessor::anyLaneBusy() const
     {
         const auto& pad = drumProcessor.padVoices[lane];
         if (drumProcessor.voiceActive[lane] || drumProcessor.retriggerTails[lane].active || pad.active
-            || pad.tail.active || pad.request.load())
+            || pad.tail.active || pad.request.load() || drumProcessor.hasWaitingHits (lane))
             return true;
     }
     return false;
@@ -211,15 +216,15 @@ bool TinkerbeatAudioProcessor::anyLaneBusy() const
 
 void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool soundOn)
 {
+    auto& dp = drumProcessor;
     const auto& params = laneParams[(size_t) lane];
     const auto target = soundOn && laneAudible[lane] ? 1.0f : 0.0f;
 
-    auto& tail = drumProcessor.retriggerTails[lane];
-    const auto voiceSlot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, drumProcessor.voiceSlots[lane]);
-    if (drumProcessor.voiceActive[lane] && drumProcessor.slots[lane][voiceSlot].audio.getNumSamples() == 0)
-        drumProcessor.voiceActive[lane] = false;
+    const auto voiceSlot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, dp.voiceSlots[lane]);
+    if (dp.voiceActive[lane] && dp.slots[lane][voiceSlot].audio.getNumSamples() == 0)
+        dp.voiceActive[lane] = false;
 
-    if (! drumProcessor.voiceActive[lane] && ! tail.active)
+    if (! dp.voiceActive[lane] && ! dp.retriggerTails[lane].active && ! dp.hasWaitingHits (lane))
     {
         laneGainState[lane] = target;
         return;
@@ -228,33 +233,100 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
     const auto fader = FaderTaper::laneGain (valueOf (params.volume));
     const auto [gainL, gainR] = StripMath::panGains (valueOf (params.pan));
 
-    const auto tailSlot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, tail.slot);
-    const auto voiceGain = drumProcessor.voiceActive[lane]
-                               ? juce::Decibels::decibelsToGain ((float) drumProcessor.slots[lane][voiceSlot].volumeDb, -1000.0f)
-                                     * drumProcessor.voiceVelocities[lane]
-                               : 0.0f;
-    const auto tailGain = tail.active ? juce::Decibels::decibelsToGain ((float) drumProcessor.slots[lane][tailSlot].volumeDb, -1000.0f)
-                                            * tail.velocity
-                                      : 0.0f;
-    const auto peak = std::max (voiceGain, tailGain);
-    const auto voiceRel = peak > 0.0f ? voiceGain / peak : 0.0f;
-    const auto tailRel = peak > 0.0f ? tailGain / peak : 0.0f;
+    // The lane reaches its drive scaled so that the louder of voice and tail is at full scale. The scale is
+    // set by each hit, on the hit's sample, and held until the next one, so the drive sounds the same whatever
+    // the block size. It only rises in between, when a slot's volume is turned up.
+    auto& scale = laneDriveScale[lane];
+    const auto hitAtBlockStart = dp.numBlockHits[lane] > 0 && dp.blockHits[lane][0].offset == 0;
+    scale = hitAtBlockStart ? loudestSoundingNow (lane) : std::max (scale, loudestSoundingNow (lane));
 
-    renderLaneVoice (lane, numSamples, gainL * voiceRel, gainR * voiceRel); // writes the whole block
-    if (tail.active)
-        renderTailInto (voiceScratch, numSamples, tail, drumProcessor.slots[lane][tailSlot], sampleRate, gainL, gainR, tailRel);
+    struct Scaled { int start; float scale; };
+    std::array<Scaled, DrumProcessor::kMaxBlockHits + 1> scaledStretches;
+    int numStretches = 0;
+    scaledStretches[(size_t) numStretches++] = { 0, scale };
+
+    // The block in stretches between the hits that start inside it: on a hit's own sample the sounding voice
+    // becomes the tail and fades from there, so it is heard whole right up to the new hit.
+    int from = 0;
+    for (int i = 0; i < dp.numBlockHits[lane]; ++i)
+    {
+        if (dp.blockHits[lane][i].started)
+            continue;
+
+        const auto at = juce::jlimit (from, numSamples, dp.blockHits[lane][i].offset);
+        renderLaneStretch (lane, from, at - from, scale, gainL, gainR);
+        dp.startBlockHit (lane, i);
+        scale = loudestSoundingNow (lane);
+        scaledStretches[(size_t) numStretches++] = { at, scale };
+        from = at;
+    }
+    renderLaneStretch (lane, from, numSamples - from, scale, gainL, gainR);
 
     auto& eq = laneEq[(size_t) lane];
     eq.setGains ((double) (float) sampleRate, valueOf (params.eqLow), valueOf (params.eqMid), valueOf (params.eqHigh));
     eq.process (voiceScratch.getWritePointer (0), voiceScratch.getWritePointer (1), numSamples);
     fxSection.applyDrive (voiceScratch, lane, numSamples);
 
+    // Back to the sounds' own level, stretch by stretch.
+    for (int i = 0; i < numStretches; ++i)
+    {
+        const auto start = scaledStretches[(size_t) i].start;
+        const auto end = i + 1 < numStretches ? scaledStretches[(size_t) i + 1].start : numSamples;
+        if (end > start && scaledStretches[(size_t) i].scale != 1.0f)
+            voiceScratch.applyGain (start, end - start, scaledStretches[(size_t) i].scale);
+    }
+
     laneGainState[lane] = StripMath::rampStereo (voiceScratch, numSamples, laneGainState[lane], target, rampStep());
 
-    const auto stripGain = fader * peak;
     for (int channel = 0; channel < 2; ++channel)
-        laneBuffers[(size_t) lane].addFrom (channel, 0, voiceScratch, channel, 0, numSamples, stripGain);
+        laneBuffers[(size_t) lane].addFrom (channel, 0, voiceScratch, channel, 0, numSamples, fader);
 
-    fxSection.addToSends (voiceScratch, lane, stripGain, numSamples);
-    StripMath::raiseMeter (laneLevels[lane], stripGain * StripMath::blockLevel (voiceScratch, 2, numSamples));
+    fxSection.addToSends (voiceScratch, lane, fader, numSamples);
+    StripMath::raiseMeter (laneLevels[lane], fader * StripMath::blockLevel (voiceScratch, 2, numSamples));
+}
+
+namespace
+{
+float slotLevel (const DrumProcessor::SampleSlot& slot) noexcept
+{
+    return juce::Decibels::decibelsToGain ((float) slot.volumeDb, -1000.0f);
+}
+
+const DrumProcessor::SampleSlot& laneSlot (const DrumProcessor& dp, int lane, int slot) noexcept
+{
+    return dp.slots[lane][juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, slot)];
+}
+} // namespace
+
+float TinkerbeatAudioProcessor::loudestSoundingNow (int lane) const
+{
+    const auto& dp = drumProcessor;
+    const auto& tail = dp.retriggerTails[lane];
+    auto loudest = 0.0f;
+
+    if (dp.voiceActive[lane])
+        loudest = slotLevel (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane];
+
+    if (tail.active)
+        loudest = std::max (loudest, slotLevel (laneSlot (dp, lane, tail.slot)) * tail.velocity);
+
+    return loudest;
+}
+
+void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int length, float scale, float gainL, float gainR)
+{
+    if (length <= 0)
+        return;
+
+    auto& dp = drumProcessor;
+    auto& tail = dp.retriggerTails[lane];
+    const auto voiceGain = dp.voiceActive[lane] ? slotLevel (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane] : 0.0f;
+    const auto tailGain = tail.active ? slotLevel (laneSlot (dp, lane, tail.slot)) * tail.velocity : 0.0f;
+    const auto voiceRel = scale > 0.0f ? voiceGain / scale : 0.0f;
+    const auto tailRel = scale > 0.0f ? tailGain / scale : 0.0f;
+
+    juce::AudioBuffer<float> stretch (voiceScratch.getArrayOfWritePointers(), 2, start, length);
+    renderLaneVoice (lane, stretch, length, gainL * voiceRel, gainR * voiceRel); // writes the whole stretch
+    if (tail.active)
+        renderTailInto (stretch, length, tail, laneSlot (dp, lane, tail.slot), sampleRate, gainL, gainR, tailRel);
 }

@@ -91,17 +91,40 @@ void TinkerbeatAudioProcessor::routeLaneOutputs (juce::AudioBuffer<float>& buffe
     lastRoutedMask = mask;
 }
 
-void TinkerbeatAudioProcessor::handleMidiInput (const juce::MidiBuffer& midi)
+void TinkerbeatAudioProcessor::takeIncomingNotes (const juce::MidiBuffer& midi, int numSamples)
 {
-    for (const auto metadata : midi)
+    numIncomingNotes = 0;
+    nextIncomingNote = 0;
+
+    if (globalParams.midiIn->load (std::memory_order_relaxed) < 0.5f)
+        return;
+
+    for (const auto metadata : midi) // in time order
     {
         const auto message = metadata.getMessage();
         if (! message.isNoteOn()) // a note-on with velocity 0 is a note-off
             continue;
 
+        if (numIncomingNotes == kMaxIncomingNotes)
+            break;
+
+        // A host's event outside its block plays at the block's nearest end.
+        incomingNotes[(size_t) numIncomingNotes++] = { juce::jlimit (0, std::max (numSamples - 1, 0), metadata.samplePosition),
+                                                       message.getNoteNumber(), message.getFloatVelocity() };
+    }
+}
+
+void TinkerbeatAudioProcessor::playIncomingNotes (int blockStart, int numSamples)
+{
+    for (; nextIncomingNote < numIncomingNotes; ++nextIncomingNote)
+    {
+        const auto& incoming = incomingNotes[(size_t) nextIncomingNote];
+        if (incoming.sample >= blockStart + numSamples)
+            break;
+
         for (int lane = 0; lane < kNumLanes; ++lane)
-            if ((int) laneParams[(size_t) lane].midiNote->load (std::memory_order_relaxed) == message.getNoteNumber())
-                drumProcessor.triggerLiveHit (lane, message.getFloatVelocity());
+            if ((int) laneParams[(size_t) lane].midiNote->load (std::memory_order_relaxed) == incoming.note)
+                drumProcessor.triggerLiveHit (lane, incoming.velocity, incoming.sample - blockStart);
     }
 }
 
@@ -132,25 +155,37 @@ void TinkerbeatAudioProcessor::sendMidiOutput (juce::MidiBuffer& midiOut, int mi
     {
         auto& note = midiOutNotes[lane];
         const auto& params = laneParams[(size_t) lane];
+        bool openedInThisBlock = false;
 
-        if (drumProcessor.newHits[lane])
+        for (int i = 0; i < drumProcessor.numBlockHits[lane]; ++i)
         {
+            const auto& hit = drumProcessor.blockHits[lane][i];
+            if (! hit.sequenced)
+                continue;
+
+            // A new hit ends the lane's note on its own sample, unless the note's time ran out before it.
             if (note.open)
-                midiOut.addEvent (juce::MidiMessage::noteOff (note.channel, note.note), midiOffset);
-            note.open = false;
+            {
+                const auto end = openedInThisBlock ? hit.offset : std::min (hit.offset, std::max (note.samplesLeft, 0));
+                midiOut.addEvent (juce::MidiMessage::noteOff (note.channel, note.note), midiOffset + end);
+                note.open = false;
+            }
 
             const auto channel = (int) params.midiChannel->load (std::memory_order_relaxed);
             if (! laneAudible[lane] || channel <= 0)
                 continue;
 
             const auto laneGain = std::min (FaderTaper::laneGain (params.volume->load (std::memory_order_relaxed)), 1.0f);
-            const auto velocity = juce::jlimit (1, 127, (int) std::lround (laneGain * 127.0f * drumProcessor.voiceVelocities[lane]));
+            const auto velocity = juce::jlimit (1, 127, (int) std::lround (laneGain * 127.0f * hit.velocity));
 
+            // The countdown starts after this block, so the note lasts the rest of its block plus noteLength.
             note = { std::min (channel, 16), juce::jlimit (0, 127, (int) params.midiNote->load (std::memory_order_relaxed)),
                      noteLength, true };
-            midiOut.addEvent (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) velocity), midiOffset);
+            midiOut.addEvent (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) velocity), midiOffset + hit.offset);
+            openedInThisBlock = true;
         }
-        else if (note.open)
+
+        if (note.open && ! openedInThisBlock)
         {
             if (note.samplesLeft - numSamples >= 0)
             {

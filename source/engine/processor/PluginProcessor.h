@@ -176,20 +176,23 @@ private:
     void updateAudibility();
     bool anyLaneBusy() const;
     void renderLaneStrip (int lane, int numSamples, bool soundOn);
+    float loudestSoundingNow (int lane) const;
+    void renderLaneStretch (int lane, int start, int length, float scale, float gainL, float gainR);
 
     /** One step of the 5 ms gain ramps of mute, solo, audio out and routing. */
     float rampStep() const noexcept { return 1.0f / (0.005f * (float) sampleRate); }
 
     // Voices (VoiceRendering.cpp).
-    /** Writes the lane's voice into voiceScratch: the whole block, silent where there is no voice. */
-    void renderLaneVoice (int lane, int numSamples, float gainL, float gainR);
+    /** Writes the lane's voice over the first `numSamples` of `out`, silent where there is no voice. */
+    void renderLaneVoice (int lane, juce::AudioBuffer<float>& out, int numSamples, float gainL, float gainR);
     void renderPadVoices (int numSamples, bool soundOn);
     void renderAuditionVoice (juce::AudioBuffer<float>& out);
 
     // Routing and MIDI (OutputRouting.cpp).
     void updateAvailableOutputs();
     void routeLaneOutputs (juce::AudioBuffer<float>& buffer);
-    void handleMidiInput (const juce::MidiBuffer& midi);
+    void takeIncomingNotes (const juce::MidiBuffer& midi, int numSamples);
+    void playIncomingNotes (int blockStart, int numSamples);
     void sendMidiOutput (juce::MidiBuffer& midiOut, int midiOffset, int numSamples, bool playing);
     void closeOpenNotes (juce::MidiBuffer& midiOut, int offset);
 
@@ -210,6 +213,7 @@ private:
     std::uint32_t lastRoutedMask = 0;                // availableOutputs as the last routing saw it; 0 = jump
 
     float laneGainState[kNumLanes] {}; // ramped audibility of each lane's sequenced sound
+    float laneDriveScale[kNumLanes] {}; // each lane's sequenced sound reaches its drive divided by this
     float padGainState[kNumLanes] {};  // ramped audibility of each lane's pad sound
     bool gainsInitialised = false;
 
@@ -221,6 +225,19 @@ private:
     int lastSeenGeneration = 0;
 
     MidiOutNote midiOutNotes[kNumLanes];
+
+    /** A note-on taken from the host's MIDI, kept until the piece of the block that holds its sample. */
+    struct IncomingNote
+    {
+        int sample; // in the host's block
+        int note;
+        float velocity;
+    };
+
+    static constexpr int kMaxIncomingNotes = 256; // per host block; further note-ons in the block are dropped
+    std::array<IncomingNote, kMaxIncomingNotes> incomingNotes {};
+    int numIncomingNotes = 0;
+    int nextIncomingNote = 0;
 
     std::array<LaneParameters, kNumLanes> laneParams;
     GlobalParameters globalParams;

@@ -80,6 +80,7 @@ void DrumProcessor::tickArranger (double ppq, bool playing)
     chainPosition.exchange (index);
     playingScene.exchange (juce::jlimit (0, NUM_DRUM_PATTERNS - 1, chain[index].scene.load()));
     slotStartPpq = ppq - within;
+    slotEndPpq = slotStartPpq + lengths[index];
     slotStartValid = true;
 }
 

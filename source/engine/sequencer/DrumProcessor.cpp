@@ -116,7 +116,8 @@ double DrumProcessor::currentSwing() const noexcept
 }
 
 //==============================================================================
-void DrumProcessor::process (bool playing, double ppq, bool patchLoadPending, bool patchLanded)
+void DrumProcessor::process (bool playing, double ppq, bool patchLoadPending, bool patchLanded, int numSamples,
+                             double beatsPerSample)
 {
     std::fill (std::begin (newHits), std::end (newHits), false);
 
@@ -153,95 +154,99 @@ void DrumProcessor::process (bool playing, double ppq, bool patchLoadPending, bo
     }
 
     wasPlaying = true;
-    const int rateIndex = currentRateIndex();
-    const double swing = currentSwing();
-    const int scene = playingScene.load (std::memory_order_relaxed);
+    int scene = playingScene.load (std::memory_order_relaxed);
     const bool sync = polymeterOn.load (std::memory_order_relaxed) && polyPhaseSync.load (std::memory_order_relaxed);
+    const bool timed = numSamples > 0 && std::isfinite (beatsPerSample) && beatsPerSample > 0.0;
+    BlockClock clock { ppq, 0.0, sync, timed ? beatsPerSample : 0.0, timed ? numSamples : 0, currentRateIndex(), currentSwing() };
 
     if (patchLoadPending)
         return;
 
     if (landing || anchorPending)
     {
-        // The steps under the playhead already sounded before the load: mark them played, fire nothing.
+        // The steps under the playhead already sounded before the load: mark them played. Steps that begin
+        // later in this block play as usual.
         anchorPending = false;
         phaseAnchor = ppq;
         lastScene = scene;
         slotStartValid = false;
-        markStepsPlayed (scene, sync ? 0.0 : ppq, rateIndex, swing);
-        return;
+        clock.anchor = phaseAnchor;
+        markStepsPlayed (scene, clock);
     }
-
-    if (scene != lastScene)
+    else if (scene != lastScene)
     {
         if (lastScene < 0)
         {
             phaseAnchor = ppq;
+            lastScene = scene;
             if (sync)
                 std::fill (std::begin (lastSteps), std::end (lastSteps), -1);
         }
         else
         {
             // A chain-caused change restarts from the slot's own start beat, not from this block's.
-            phaseAnchor = slotStartValid ? slotStartPpq : ppq;
-
-            if (sync)
-            {
-                std::fill (std::begin (lastSteps), std::end (lastSteps), -1);
-            }
-            else
-            {
-                for (int lane = 0; lane < NUM_LANES; ++lane)
-                    if (laneGeometry (scene, lane) != laneGeometry (lastScene, lane))
-                        lastSteps[lane] = -1;
-            }
+            changeScene (scene, slotStartValid ? slotStartPpq : ppq, sync);
         }
-
-        lastScene = scene;
     }
 
-    const double beat = sync ? ppq - phaseAnchor : ppq;
-    if (! std::isfinite (beat))
+    clock.anchor = phaseAnchor;
+    if (! std::isfinite (clock.beatAt (0)))
         return;
 
-    for (int lane = 0; lane < NUM_LANES; ++lane)
+    // An arranger entry that ends inside the block hands over to the next one on its own sample.
+    for (int from = 0;;)
     {
-        const auto geometry = laneGeometry (scene, lane);
-        const int step = computeLaneStep (geometry.steps, geometry.length, rateIndex, beat, swing);
+        const int to = arrangerHandOver (clock, from);
+        playSpan (scene, clock, from, to);
 
-        if (step == lastSteps[lane])
-            continue;
+        if (to >= clock.numSamples)
+            break;
 
-        playheadSteps[lane] = step;
-        lastSteps[lane] = step;
+        const double endedEntry = slotEndPpq;
+        tickArranger (std::max (clock.ppqAt (to), slotEndPpq) + clock.tolerance(), true);
 
-        if (! isValidScene (scene))
-            continue;
+        if (! slotStartValid || ! (slotEndPpq > endedEntry))
+        {
+            // Rounding kept the chain on the same entry: the rest of the block stays with it.
+            playSpan (scene, clock, to, clock.numSamples);
+            break;
+        }
 
-        const int value = patterns[scene][lane][step];
-        if (value == 0)
-            continue;
+        if (const int next = playingScene.load (std::memory_order_relaxed); next != scene)
+        {
+            changeScene (next, slotStartPpq, sync);
+            clock.anchor = phaseAnchor;
+            scene = next;
+        }
 
-        const int slot = starModes[lane] ? (value > 0 ? std::min (value, NUM_SLOTS) - 1 : 0)
-                                         : sampleIndices[lane].load();
-        if (slot < 0)
-            continue;
-
-        const float velocity = velocities[scene][lane][step];
-        if (! std::isfinite (velocity))
-            continue;
-
-        startLaneVoice (lane, std::min (slot, NUM_SLOTS - 1), juce::jlimit (0.0f, 1.0f, velocity));
-        newHits[lane] = true;
+        from = to;
     }
 }
 
-void DrumProcessor::markStepsPlayed (int scene, double beat, int rateIndex, double swing) noexcept
+void DrumProcessor::changeScene (int scene, double anchor, bool sync) noexcept
+{
+    phaseAnchor = anchor;
+
+    if (sync)
+    {
+        std::fill (std::begin (lastSteps), std::end (lastSteps), -1);
+    }
+    else
+    {
+        for (int lane = 0; lane < NUM_LANES; ++lane)
+            if (laneGeometry (scene, lane) != laneGeometry (lastScene, lane))
+                lastSteps[lane] = -1;
+    }
+
+    lastScene = scene;
+}
+
+void DrumProcessor::markStepsPlayed (int scene, const BlockClock& clock) noexcept
 {
     for (int lane = 0; lane < NUM_LANES; ++lane)
     {
         const auto geometry = laneGeometry (scene, lane);
-        const int step = computeLaneStep (geometry.steps, geometry.length, rateIndex, beat, swing);
+        const int step = computeLaneStep (geometry.steps, geometry.length, clock.rateIndex, clock.beatAt (0), clock.swing);
         lastSteps[lane] = step;
         playheadSteps[lane] = step;
     }
@@ -253,9 +258,14 @@ void DrumProcessor::reset (bool keepTails)
     for (int lane = 0; lane < NUM_LANES; ++lane)
     {
         if (keepTails)
+        {
             captureRetriggerTail (lane);
+        }
         else
+        {
             retriggerTails[lane].active = false;
+            numBlockHits[lane] = 0;
+        }
 
         stopLaneVoice (lane);
         lastSteps[lane] = -1;

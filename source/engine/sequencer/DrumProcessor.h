@@ -81,6 +81,21 @@ public:
         double sampleRate = 44100.0;
     };
 
+    /** A lane hit inside the current block. A hit on the block's first sample starts its voice at once; a later
+        one waits until the lane's render reaches its sample (`startBlockHit`). */
+    struct BlockHit
+    {
+        int offset = 0;         // samples from the block's first sample
+        int slot = 0;
+        float velocity = 0.0f;  // 0 .. 1
+        bool sequenced = false; // fired by the clock, so sent as a MIDI note; live hits never are
+        bool started = false;
+    };
+
+    /** The most hits one lane keeps for one block. Only steps shorter than 1/32 of the block come near it;
+        beyond it a later hit takes the place of the latest one kept, so the lane still ends on its last hit. */
+    static constexpr int kMaxBlockHits = 32;
+
     /** A lane's kit-page pad voice. `request` and `slot` come from the message thread; the rest is A. */
     struct PadVoice
     {
@@ -102,7 +117,15 @@ public:
     //==============================================================================
     // Step clock (audio thread)
 
-    /** Runs the clock for one block at the beat position of its first sample.
+    /** Runs the clock for one block that starts at beat `ppq` and lasts `numSamples` samples of
+        `beatsPerSample` beats each.
+
+        The rules are evaluated once, at the block's first sample: scene changes, re-anchoring, preset landings
+        and the step under the start position (fired at once when new, as after a transport start). Every step
+        whose time comes later inside the block is then fired at the first sample at or after that time, and an
+        arranger entry that ends inside the block hands over to the next one at its own sample. Hits go to the
+        lane's list of block hits (`blockHits`); one on the first sample starts its voice at once. Without a
+        length (`numSamples` 0) only the block's first sample is evaluated.
 
         `patchLoadPending` is true while a preset or state is being applied: the first such block releases the
         lane voices into their tails and no step fires. `patchLanded` reports that an apply has completed. A
@@ -112,7 +135,18 @@ public:
 
         A non-finite `ppq` while playing holds the clock for that block: nothing fires and nothing is
         re-anchored; a landing taken then anchors at the next block that has a position. */
-    void process (bool playing, double ppq, bool patchLoadPending, bool patchLanded);
+    void process (bool playing, double ppq, bool patchLoadPending, bool patchLanded, int numSamples = 0,
+                  double beatsPerSample = 0.0);
+
+    /** Opens a new block: starts the hits a skipped render left behind (a busy sample lock), then empties
+        every lane's list of block hits. Called before the block's first hit. */
+    void beginBlock() noexcept;
+
+    /** Starts the voice of a lane's block hit now, as the render reaches its sample; started hits are skipped. */
+    void startBlockHit (int lane, int index) noexcept;
+
+    /** True when a lane has a block hit whose voice has not started yet. */
+    bool hasWaitingHits (int lane) const noexcept;
 
     /** The step of a lane with `steps` steps over `length` base steps at `beat`, with swing 0 .. 1. */
     int getLaneStep (int steps, int length, int rateIndex, double beat, double swing) const;
@@ -124,7 +158,7 @@ public:
     int getStepSlot (int scene, int lane, int step) const;
 
     /** Stops the clock. With `keepTails` sounding lane voices fade out through their tails (transport stop);
-        without, every lane voice and tail stops at once (prepareToPlay, no block running). */
+        without, every lane voice, tail and block hit stops at once (prepareToPlay, no block running). */
     void reset (bool keepTails);
 
     /** Moves every sounding lane voice into its tail, for the start of a preset load. */
@@ -136,9 +170,10 @@ public:
     /** Silences every lane voice, lane tail, pad voice and pad tail at once. The preview keeps playing. */
     void cutVoicesForLandedPatchLoad();
 
-    /** Starts a lane's voice now, outside the sequence (MIDI in, UI hits). Bad lanes and non-finite
-        velocities are ignored; the velocity is clamped to 0 .. 1. Never reported as a MIDI hit. */
-    void triggerLiveHit (int lane, float velocity);
+    /** Starts a lane's voice outside the sequence (MIDI in, UI hits), `offset` samples into the current block
+        (0: at once). Bad lanes and non-finite velocities are ignored; the velocity is clamped to 0 .. 1. Never
+        reported as a MIDI hit. */
+    void triggerLiveHit (int lane, float velocity, int offset = 0);
 
     /** Takes the one-shot hits the message thread requested and plays them as live hits. */
     void drainUiHitRequests();
@@ -254,7 +289,11 @@ public:
     RetriggerTail retriggerTails[NUM_LANES];
     RetriggerTail auditionTail;
 
-    bool newHits[NUM_LANES] {}; // A: lanes whose step fired in the current block (MIDI out)
+    bool newHits[NUM_LANES] {}; // A: lanes whose step fired in the current block
+
+    // A: each lane's hits of the current block in time order, live and sequenced (render, MIDI out).
+    BlockHit blockHits[NUM_LANES][kMaxBlockHits];
+    int numBlockHits[NUM_LANES] {};
 
     // Preview requests: M stores lane and slot, then raises the request; A takes it by exchange.
     std::atomic<int> auditionLane { -1 };
@@ -303,6 +342,7 @@ public:
     double phaseAnchor = 0.0;
     int lastScene = -1;
     double slotStartPpq = 0.0;
+    double slotEndPpq = 0.0;      // where the arranger's entry in play ends; valid with slotStartValid
     bool slotStartValid = false;
     bool wasPlaying = false;
     bool patchReleased = false;
@@ -330,7 +370,37 @@ private:
     LaneGeometry laneGeometry (int scene, int lane) const noexcept;
     int currentRateIndex() const noexcept;
     double currentSwing() const noexcept;
-    void markStepsPlayed (int scene, double beat, int rateIndex, double swing) noexcept;
+
+    /** The clock's view of the block being processed: where each of its samples lies in beats. */
+    struct BlockClock
+    {
+        double ppq;            // the transport position of the block's first sample
+        double anchor;         // the lanes' beat 0 with phase sync
+        bool sync;
+        double beatsPerSample; // 0 for a block without a length
+        int numSamples;
+        int rateIndex;
+        double swing;
+
+        /** A time this many samples before a sample counts as on it, so that rounding in the host's positions
+            or in the step formula never moves a step by a sample with the block size. */
+        static constexpr double kSampleTolerance = 1.0e-3;
+
+        double tolerance() const noexcept { return kSampleTolerance * beatsPerSample; }
+
+        double ppqAt (int offset) const noexcept { return ppq + offset * beatsPerSample; }
+
+        /** The beat the lanes' step formula reads at a sample of the block. */
+        double beatAt (int offset) const noexcept { return (sync ? ppq - anchor : ppq) + offset * beatsPerSample + tolerance(); }
+    };
+
+    void markStepsPlayed (int scene, const BlockClock& clock) noexcept;
+    void changeScene (int scene, double anchor, bool sync) noexcept;
+    void playSpan (int scene, const BlockClock& clock, int from, int to) noexcept;
+    int nextStepChange (LaneGeometry geometry, const BlockClock& clock, int step, int from, int to) const noexcept;
+    int arrangerHandOver (const BlockClock& clock, int from) const noexcept;
+    void fireStep (int scene, int lane, int step, int offset) noexcept;
+    void addBlockHit (int lane, const BlockHit& hit) noexcept;
     void startLaneVoice (int lane, int slot, float velocity) noexcept;
     void stopLaneVoice (int lane) noexcept;
 

@@ -82,13 +82,73 @@ void DrumProcessor::cutVoicesForLandedPatchLoad()
 }
 
 //==============================================================================
-void DrumProcessor::triggerLiveHit (int lane, float velocity)
+void DrumProcessor::addBlockHit (int lane, const BlockHit& hit) noexcept
+{
+    auto* hits = blockHits[lane];
+    auto& count = numBlockHits[lane];
+
+    // Hits at one sample keep the order they came in: live hits before the clock's, as at the block start.
+    int position = count;
+    while (position > 0 && hits[position - 1].offset > hit.offset)
+        --position;
+
+    if (count == kMaxBlockHits)
+    {
+        if (position < count)
+            return;
+        position = count - 1; // full: the later hit takes the latest one's place
+    }
+    else
+    {
+        for (int i = count; i > position; --i)
+            hits[i] = hits[i - 1];
+        ++count;
+    }
+
+    hits[position] = hit;
+    hits[position].started = false;
+
+    if (hit.offset <= 0)
+        startBlockHit (lane, position);
+}
+
+void DrumProcessor::startBlockHit (int lane, int index) noexcept
+{
+    auto& hit = blockHits[lane][index];
+    if (hit.started)
+        return;
+
+    hit.started = true;
+    startLaneVoice (lane, hit.slot, hit.velocity);
+}
+
+bool DrumProcessor::hasWaitingHits (int lane) const noexcept
+{
+    for (int i = 0; i < numBlockHits[lane]; ++i)
+        if (! blockHits[lane][i].started)
+            return true;
+    return false;
+}
+
+void DrumProcessor::beginBlock() noexcept
+{
+    for (int lane = 0; lane < NUM_LANES; ++lane)
+    {
+        // Normally the render has started them all; after a silent block (busy sample lock) they start now.
+        for (int i = 0; i < numBlockHits[lane]; ++i)
+            startBlockHit (lane, i);
+
+        numBlockHits[lane] = 0;
+    }
+}
+
+void DrumProcessor::triggerLiveHit (int lane, float velocity, int offset)
 {
     if (! isValidLane (lane) || ! std::isfinite (velocity))
         return;
 
     const int slot = starModes[lane] ? 0 : juce::jlimit (0, NUM_SLOTS - 1, sampleIndices[lane].load());
-    startLaneVoice (lane, slot, juce::jlimit (0.0f, 1.0f, velocity));
+    addBlockHit (lane, { std::max (offset, 0), slot, juce::jlimit (0.0f, 1.0f, velocity), false, false });
 }
 
 void DrumProcessor::drainUiHitRequests()

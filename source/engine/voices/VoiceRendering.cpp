@@ -165,11 +165,11 @@ void renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcesso
         tail.active = false;
 }
 
-void TinkerbeatAudioProcessor::renderLaneVoice (int lane, int numSamples, float gainL, float gainR)
+void TinkerbeatAudioProcessor::renderLaneVoice (int lane, juce::AudioBuffer<float>& out, int numSamples, float gainL, float gainR)
 {
     if (! drumProcessor.voiceActive[lane])
     {
-        voiceScratch.clear (0, numSamples);
+        out.clear (0, numSamples);
         return;
     }
 
@@ -178,10 +178,10 @@ void TinkerbeatAudioProcessor::renderLaneVoice (int lane, int numSamples, float 
                                   drumProcessor.voiceDeclick[lane], sampleRate);
 
     if (! playback.isPlayable())
-        voiceScratch.clear (0, numSamples);
+        out.clear (0, numSamples);
 
     const auto stillPlaying = playback.isPlayable()
-                              && playVoice (playback, voiceScratch, numSamples, drumProcessor.voicePositions[lane],
+                              && playVoice (playback, out, numSamples, drumProcessor.voicePositions[lane],
                                                    drumProcessor.voiceElapsed[lane], sampleRate, gainL, gainR);
 
     if (! stillPlaying)

@@ -9,11 +9,10 @@ namespace
 constexpr float kDefaultLaneGain = 0.7f;   // lane fader at its default position 0.7
 constexpr float kDefaultMasterGain = 0.50119f; // master fader at 0.71, -6 dB
 
-/** The sample at which step k of a 16th-note pattern starts: the first block whose start beat reaches it. */
-int expectedHitSample (int step, double bpm, double sampleRate, int blockSize)
+/** The sample at which step k of a 16th-note pattern starts: the first one at or after its time. */
+int expectedHitSample (int step, double bpm, double sampleRate)
 {
-    const auto stepSample = step * 0.25 * 60.0 / bpm * sampleRate;
-    return (int) std::ceil (stepSample / blockSize) * blockSize;
+    return (int) std::ceil (step * 0.25 * 60.0 / bpm * sampleRate - 1.0e-6);
 }
 
 /** Index of the last sample whose magnitude exceeds the threshold, or -1. */
@@ -40,21 +39,25 @@ struct KickOnly : EngineHarness
 };
 } // namespace
 
-TEST (AudioCallback, KickOnTheQuartersLandsOnTheFirstSampleOfItsBlock)
+TEST (AudioCallback, OffbeatStepsLandOnTheirOwnSampleInsideTheBlock)
 {
     const struct { double sampleRate; int blockSize; } cases[] = { { 44100.0, 512 }, { 44100.0, 256 }, { 48000.0, 480 }, { 96000.0, 1000 } };
 
     for (const auto& c : cases)
     {
-        KickOnly h ({ 0, 4, 8, 12 }, 2000, c.sampleRate, c.blockSize);
+        KickOnly h ({ 0, 3, 9, 14 }, 2000, c.sampleRate, c.blockSize);
         const auto barSamples = (int) (4 * 60.0 / 120.0 * c.sampleRate);
         h.render (barSamples / c.blockSize + 2);
 
         int searchFrom = 0;
-        for (int step : { 0, 4, 8, 12 })
+        for (int step : { 0, 3, 9, 14 })
         {
-            const auto expected = expectedHitSample (step, 120.0, c.sampleRate, c.blockSize);
+            const auto expected = expectedHitSample (step, 120.0, c.sampleRate);
             EXPECT_EQ (h.firstSoundAfter (searchFrom), expected) << "step " << step << " at " << c.sampleRate << "/" << c.blockSize;
+            if (expected > 0)
+            {
+                EXPECT_EQ (h.channel (0)[expected - 1], 0.0f) << "step " << step; // nothing before its sample
+            }
             searchFrom = expected + (int) (2000 * c.sampleRate / 44100.0) + 16;
         }
     }
@@ -217,22 +220,44 @@ TEST (AudioCallback, SoloedLanesWinOverMuteAndSilenceTheRest)
     }
 }
 
-TEST (AudioCallback, RetriggerCrossfadesTheCutVoiceIntoTheNewOne)
+TEST (AudioCallback, RetriggerCrossfadesTheCutVoiceIntoTheNewOneOnTheHitsSample)
 {
-    KickOnly h ({ 0, 1 }, 44100);
-    h.render (16);
-
-    const auto retrigger = expectedHitSample (1, 120.0, 44100.0, 512);
-    const auto level = h.channel (0)[retrigger - 1];
-    ASSERT_GT (level, 0.1f);
-
-    // The old voice fades out over 5 ms while the new one fades in over 2 ms: the sum never jumps or doubles.
-    for (int i = retrigger; i < retrigger + 300; ++i)
+    for (const int block : { 64, 512, 4096 })
     {
-        EXPECT_LT (std::abs (h.channel (0)[i] - h.channel (0)[i - 1]), 0.02f) << "at " << i - retrigger;
-        EXPECT_LT (h.channel (0)[i], 1.8f * level);
+        KickOnly h ({ 0, 1 }, 44100, 44100.0, block);
+        h.render (16384 / block);
+
+        const auto retrigger = expectedHitSample (1, 120.0, 44100.0);
+        const auto level = h.channel (0)[retrigger - 1];
+        ASSERT_GT (level, 0.1f) << block;
+        EXPECT_EQ (h.channel (0)[retrigger - 200], level) << "the old voice sounds whole up to the new hit, " << block;
+
+        // From the hit's own sample the old voice fades out over 5 ms while the new one fades in over 2 ms (both
+        // from gain 1 and 0 on that sample, so the sum first moves on the next one); it never jumps or doubles.
+        EXPECT_EQ (h.channel (0)[retrigger], level) << block;
+        EXPECT_GT (h.channel (0)[retrigger + 1], level) << block;
+        for (int i = retrigger; i < retrigger + 300; ++i)
+        {
+            EXPECT_LT (std::abs (h.channel (0)[i] - h.channel (0)[i - 1]), 0.02f) << "at " << i - retrigger << ", " << block;
+            EXPECT_LT (h.channel (0)[i], 1.8f * level);
+        }
+        EXPECT_NEAR (h.channel (0)[retrigger + 400], level, 1.0e-3f) << block;
     }
-    EXPECT_NEAR (h.channel (0)[retrigger + 400], level, 1.0e-3f);
+}
+
+TEST (AudioCallback, AHitAfterTheLaneFellSilentInsideTheBlockNeedsNoFadeIn)
+{
+    // The first kick (5000 samples) still sounds when the block holding the second one begins, but has ended
+    // by the second one's sample: that hit starts at full level, as it would in any other block size.
+    for (const int block : { 64, 512, 4096 })
+    {
+        KickOnly h ({ 0, 1 }, 5000, 44100.0, block);
+        h.render (12288 / block);
+
+        const auto second = expectedHitSample (1, 120.0, 44100.0);
+        EXPECT_EQ (h.channel (0)[second - 1], 0.0f) << block;
+        EXPECT_EQ (h.channel (0)[second], h.channel (0)[0]) << block;
+    }
 }
 
 TEST (AudioCallback, FirstDownbeatSurvivesAPresetAppliedAtConstruction)

@@ -25,17 +25,18 @@ struct KickPattern : EngineHarness
     }
 };
 
-int blockStartOfStep (int step, int block)
+/** The sample on which step k of a 16th-note bar starts at 120 BPM and 44.1 kHz: the first at or after its time. */
+int sampleOfStep (int step)
 {
-    return (int) std::ceil (step * 5512.5 / block) * block;
+    return (int) std::ceil (step * 5512.5);
 }
 } // namespace
 
-TEST (MidiOut, NotesStartWithTheirBlockAndEndFiftyMillisecondsAfterIt)
+TEST (MidiOut, NotesStartOnTheirStepAndEndFiftyMillisecondsAfterTheirBlock)
 {
     for (int block : { 512, 128, 2048, 3000 })
     {
-        KickPattern h ({ 0, 8 }, block);
+        KickPattern h ({ 0, 3 }, block);
         h.render (48000 / block + 2);
 
         const auto ons = h.notes (true);
@@ -45,12 +46,12 @@ TEST (MidiOut, NotesStartWithTheirBlockAndEndFiftyMillisecondsAfterIt)
 
         for (size_t i = 0; i < 2; ++i)
         {
-            const auto start = blockStartOfStep (i == 0 ? 0 : 8, block);
+            const auto start = sampleOfStep (i == 0 ? 0 : 3);
             EXPECT_EQ (ons[i].sample, start) << block;
             EXPECT_EQ (ons[i].message.getChannel(), 10);
             EXPECT_EQ (ons[i].message.getNoteNumber(), 36);
             // The countdown starts after the note's own block: 2205 samples after the next block begins.
-            EXPECT_EQ (offs[i].sample, start + block + 2205) << block;
+            EXPECT_EQ (offs[i].sample, (start / block + 1) * block + 2205) << block;
         }
     }
 }

@@ -50,6 +50,54 @@ public:
 
 };
 
+/** A steady transport played through the clock in blocks of one size. */
+struct SteadyRun
+{
+    double startBeat = 0.0;
+    double bpm = 120.0;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    int numSamples = 88200;
+    bool withArranger = false;
+};
+
+/** The sample of every sequenced hit of each lane in a steady run, counted from its first sample. Each block's
+    position is derived from the samples played, as a host does. */
+inline std::array<std::vector<int>, DrumProcessor::NUM_LANES> hitSamples (DrumProcessor& drum, const SteadyRun& run)
+{
+    std::array<std::vector<int>, DrumProcessor::NUM_LANES> hits;
+    const double beatsPerSample = run.bpm / (60.0 * run.sampleRate);
+
+    for (int start = 0; start < run.numSamples; start += run.blockSize)
+    {
+        const int length = std::min (run.blockSize, run.numSamples - start);
+        const double ppq = run.startBeat + start * beatsPerSample;
+
+        if (run.withArranger)
+            drum.tickArranger (ppq, true);
+
+        drum.beginBlock();
+        drum.process (true, ppq, false, false, length, beatsPerSample);
+
+        for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
+            for (int i = 0; i < drum.numBlockHits[lane]; ++i)
+                if (drum.blockHits[lane][i].sequenced)
+                    hits[(size_t) lane].push_back (start + drum.blockHits[lane][i].offset);
+    }
+
+    return hits;
+}
+
+/** The first sample at or after each beat, at a steady tempo from `startBeat`. */
+inline std::vector<int> samplesOfBeats (const std::vector<double>& beats, double bpm = 120.0, double sampleRate = 44100.0,
+                                        double startBeat = 0.0)
+{
+    std::vector<int> samples;
+    for (const auto beat : beats)
+        samples.push_back ((int) std::ceil ((beat - startBeat) * 60.0 * sampleRate / bpm - 1.0e-6));
+    return samples;
+}
+
 /** Block start positions of a steady transport. */
 inline std::vector<double> steadyBlockStarts (double startBeat, double bpm, double sampleRate, int blockSize, int numBlocks)
 {
@@ -62,8 +110,8 @@ inline std::vector<double> steadyBlockStarts (double startBeat, double bpm, doub
     return starts;
 }
 
-/** The index of every block in which `lane` fired, running the clock (and optionally the arranger) over the
-    given block start positions with the transport playing. */
+/** The index of every block in which `lane` fired, running the clock (and optionally the arranger) at the
+    given positions with the transport playing: blocks without a length, so only their first sample counts. */
 inline std::vector<int> blocksThatFire (DrumProcessor& drum, const std::vector<double>& starts, int lane, bool withArranger = false)
 {
     std::vector<int> firing;

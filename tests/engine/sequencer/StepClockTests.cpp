@@ -1,7 +1,9 @@
 #include "DrumProcessorFixture.h"
 #include "support/AllocationCounter.h"
 
+#include <functional>
 #include <limits>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -98,7 +100,7 @@ TEST (StepFormula, StepLengthInSamplesClampsTempoAndRate)
 }
 
 //==============================================================================
-TEST (StepClock, FreshEngineKickFiresInTheFirstBlockAtOrAfterEachBeat)
+TEST (StepClock, FreshEngineKickFiresOnTheFirstSampleOfEachBeat)
 {
     struct Config { double sampleRate; int blockSize; double bpm; };
     const Config configs[] = { { 44100.0, 512, 120.0 }, { 48000.0, 441, 120.0 }, { 96000.0, 333, 97.0 }, { 44100.0, 64, 174.0 } };
@@ -106,16 +108,11 @@ TEST (StepClock, FreshEngineKickFiresInTheFirstBlockAtOrAfterEachBeat)
     for (const auto& config : configs)
     {
         SequencerHost host;
-        const double beatsPerBlock = config.blockSize * config.bpm / (config.sampleRate * 60.0);
-        const int numBlocks = (int) std::ceil (12.0 / beatsPerBlock);
-        const auto starts = steadyBlockStarts (0.0, config.bpm, config.sampleRate, config.blockSize, numBlocks);
+        const auto numSamples = (int) std::ceil (12.0 * 60.0 * config.sampleRate / config.bpm);
+        const auto hits = hitSamples (host.drum, { 0.0, config.bpm, config.sampleRate, config.blockSize, numSamples });
+        const auto expected = samplesOfBeats (kickBeats (3), config.bpm, config.sampleRate);
 
-        // Step k at 1/16 begins at k / 4 beats; no block in these runs starts exactly on a step.
-        std::vector<int> expected;
-        for (const auto beat : kickBeats (3))
-            expected.push_back ((int) std::ceil (beat / beatsPerBlock));
-
-        EXPECT_EQ (blocksThatFire (host.drum, starts, 0), expected) << config.sampleRate << " Hz, " << config.blockSize;
+        EXPECT_EQ (hits[0], expected) << config.sampleRate << " Hz, " << config.blockSize;
         EXPECT_EQ (host.drum.hitCounters[0].load(), (int) expected.size());
 
         for (int lane = 1; lane < DrumProcessor::NUM_LANES; ++lane)
@@ -123,41 +120,124 @@ TEST (StepClock, FreshEngineKickFiresInTheFirstBlockAtOrAfterEachBeat)
     }
 }
 
-TEST (StepClock, KickAt120BpmLandsOnTheComputedBlocks)
+TEST (StepClock, HitsLandOnTheSameSamplesWhateverTheBlockSize)
 {
-    SequencerHost host;
-    const auto starts = steadyBlockStarts (0.0, 120.0, 44100.0, 512, 200);
-    const std::vector<int> expected { 0, 44, 87, 130, 173 }; // ceil (beat * 44100 * 60 / (120 * 512))
-    EXPECT_EQ (blocksThatFire (host.drum, starts, 0), expected);
-    EXPECT_EQ (host.drum.playheadSteps[0].load(), 2); // the last block starts at beat 4.62, step 2 of the second bar
-}
-
-TEST (StepClock, EveryStepFiresOnceInOrderWithSwing)
-{
-    SequencerHost host;
-    host.playOnlyLaneOnEveryStep (2);
-    host.setSwing (1.0f);
-
-    const auto starts = steadyBlockStarts (0.0, 120.0, 44100.0, 128, 700);
-    std::vector<double> beats;
-    for (double pairStart = 0.0; pairStart < starts.back(); pairStart += 0.5)
+    struct Case
     {
-        beats.push_back (pairStart);
-        beats.push_back (pairStart + 0.375);
-    }
+        const char* what;
+        std::function<void (SequencerHost&)> setUp;
+        int lane;
+        std::vector<double> beats; // of the lane's hits over two bars at 120 BPM
+    };
 
-    EXPECT_EQ (blocksThatFire (host.drum, starts, 2), firstBlocksAtOrAfter (starts, beats));
+    auto beatsOfLoop = [] (double loopBeats, std::vector<double> stepStarts)
+    {
+        std::vector<double> beats;
+        for (double loop = 0.0; loop < 8.0 - 1.0e-9; loop += loopBeats)
+            for (const auto start : stepStarts)
+                if (loop + start < 8.0 - 1.0e-9)
+                    beats.push_back (loop + start);
+        return beats;
+    };
+
+    const Case cases[] = {
+        { "kick on the quarters", [] (SequencerHost&) {}, 0, kickBeats (2) },
+        { "16ths with swing 0.6",
+          [] (SequencerHost& host) { host.playOnlyLaneOnEveryStep (2); host.setSwing (0.6f); },
+          2, beatsOfLoop (0.5, { 0.0, 0.325 }) },
+        { "five over four with phase sync",
+          [] (SequencerHost& host)
+          {
+              host.playOnlyLaneOnEveryStep (0);
+              host.drum.polymeterOn = true;
+              host.drum.laneStepsPerScene[0][0] = 5;
+              host.drum.laneLengthsPerScene[0][0] = 4;
+          },
+          0, beatsOfLoop (1.0, { 0.0, 0.2, 0.4, 0.6, 0.8 }) },
+        { "seven over three, swung, without phase sync",
+          [] (SequencerHost& host)
+          {
+              host.playOnlyLaneOnEveryStep (1);
+              host.setSwing (0.5f);
+              host.drum.polymeterOn = true;
+              host.drum.polyPhaseSync = false;
+              host.drum.laneStepsPerScene[0][1] = 7;
+              host.drum.laneLengthsPerScene[0][1] = 3;
+          },
+          // steps of 0.75 / 7 beats; the second of each pair a quarter step late, the odd last one on time
+          1, beatsOfLoop (0.75, { 0.0, 1.25 * 0.75 / 7, 2 * 0.75 / 7, 3.25 * 0.75 / 7, 4 * 0.75 / 7, 5.25 * 0.75 / 7, 6 * 0.75 / 7 }) },
+        { "1/32, several hits of a lane in one block",
+          [] (SequencerHost& host) { host.playOnlyLaneOnEveryStep (3); host.setRate (0); },
+          3, beatsOfLoop (2.0, { 0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0, 1.125, 1.25, 1.375, 1.5, 1.625, 1.75, 1.875 }) },
+    };
+
+    for (const auto& c : cases)
+        for (const int blockSize : { 1, 64, 512, 4096 })
+        {
+            SequencerHost host;
+            c.setUp (host);
+            const auto hits = hitSamples (host.drum, { 0.0, 120.0, 44100.0, blockSize, 176400 });
+            EXPECT_EQ (hits[(size_t) c.lane], samplesOfBeats (c.beats)) << c.what << ", blocks of " << blockSize;
+        }
 }
 
-TEST (StepClock, StartInsideTheBarFiresTheStepUnderTheStart)
+TEST (StepClock, StartInsideTheBarFiresTheStepUnderTheStartAtOnce)
 {
     SequencerHost host;
     host.clearPatterns();
     host.drum.patterns[0][0][15] = 1;
     host.drum.patterns[0][0][0] = 1;
 
-    const auto starts = steadyBlockStarts (7.9, 120.0, 44100.0, 512, 20);
-    EXPECT_EQ (blocksThatFire (host.drum, starts, 0), firstBlocksAtOrAfter (starts, { 7.9, 8.0 }));
+    const auto hits = hitSamples (host.drum, { 7.9, 120.0, 44100.0, 512, 10240 });
+    EXPECT_EQ (hits[0], (std::vector<int> { 0, samplesOfBeats ({ 8.0 }, 120.0, 44100.0, 7.9).front() }));
+}
+
+TEST (StepClock, AStepInsideTheBlockStartsItsVoiceOnlyWhenTheRenderReachesIt)
+{
+    SequencerHost host;
+    host.playOnlyLaneOnEveryStep (0);
+    const double beatsPerSample = 120.0 / (60.0 * 44100.0);
+
+    host.drum.beginBlock();
+    host.drum.process (true, 0.2, false, false, 4096, beatsPerSample);
+
+    // Step 0 under the start plays at once; step 1 (beat 0.25) waits for its sample.
+    ASSERT_EQ (host.drum.numBlockHits[0], 2);
+    EXPECT_EQ (host.drum.blockHits[0][0].offset, 0);
+    EXPECT_TRUE (host.drum.blockHits[0][0].started);
+    EXPECT_EQ (host.drum.blockHits[0][1].offset, samplesOfBeats ({ 0.25 }, 120.0, 44100.0, 0.2).front());
+    EXPECT_FALSE (host.drum.blockHits[0][1].started);
+    EXPECT_TRUE (host.drum.hasWaitingHits (0));
+    EXPECT_EQ (host.drum.hitCounters[0].load(), 1);
+    EXPECT_EQ (host.drum.playheadSteps[0].load(), 1);
+
+    // A render that never happened (a busy sample lock) leaves it to the next block, which starts it first.
+    host.drum.beginBlock();
+    EXPECT_EQ (host.drum.hitCounters[0].load(), 2);
+    EXPECT_EQ (host.drum.numBlockHits[0], 0);
+    EXPECT_FALSE (host.drum.hasWaitingHits (0));
+}
+
+TEST (StepClock, ALaneWithMoreHitsThanABlockHoldsKeepsItsLastHit)
+{
+    SequencerHost host;
+    host.playOnlyLaneOnEveryStep (0);
+    for (int step = 16; step < 32; ++step)
+        host.drum.patterns[0][0][step] = 1;
+    host.drum.polymeterOn = true;
+    host.drum.laneStepsPerScene[0][0] = 32; // 32 steps over one 1/32 note: about 86 samples each at 120 BPM
+    host.drum.laneLengthsPerScene[0][0] = 1;
+    host.setRate (0);
+
+    const double beatsPerSample = 120.0 / (60.0 * 44100.0);
+    host.drum.beginBlock();
+    host.drum.process (true, 0.0, false, false, 4096, beatsPerSample);
+
+    ASSERT_EQ (host.drum.numBlockHits[0], DrumProcessor::kMaxBlockHits);
+    const auto lastStep = (int) std::floor (4095 * beatsPerSample / (0.125 / 32));
+    EXPECT_EQ (host.drum.blockHits[0][DrumProcessor::kMaxBlockHits - 1].offset,
+               samplesOfBeats ({ lastStep * 0.125 / 32 }).front());
+    EXPECT_EQ (host.drum.lastSteps[0], lastStep % 32);
 }
 
 TEST (StepClock, TransportStopFadesVoicesAndRestartFiresTheFirstStep)
@@ -192,16 +272,28 @@ TEST (StepClock, TempoChangeMidRunKeepsFiringOnTheBeat)
     for (int step = 0; step < 16; step += 2)
         host.drum.patterns[0][5][step] = 1;
 
-    // 120 BPM for 100 blocks, then 87 BPM: the position grows at another rate.
-    auto starts = steadyBlockStarts (0.0, 120.0, 44100.0, 256, 100);
-    const auto slower = steadyBlockStarts (starts.back() + 256 * 120.0 / (44100.0 * 60.0), 87.0, 44100.0, 256, 300);
-    starts.insert (starts.end(), slower.begin(), slower.end());
+    // 120 BPM for 100 blocks of 256 samples, then 87 BPM: the position grows at another rate.
+    const double fast = 120.0 / (60.0 * 44100.0), slow = 87.0 / (60.0 * 44100.0);
+    const double changeBeat = 100 * 256 * fast;
+    std::vector<int> hits;
+    double ppq = 0.0;
 
-    std::vector<double> beats;
-    for (double beat = 0.0; beat < starts.back(); beat += 0.5)
-        beats.push_back (beat);
+    for (int block = 0; block < 400; ++block)
+    {
+        const double beatsPerSample = block < 100 ? fast : slow;
+        host.drum.beginBlock();
+        host.drum.process (true, ppq, false, false, 256, beatsPerSample);
+        for (int i = 0; i < host.drum.numBlockHits[5]; ++i)
+            hits.push_back (block * 256 + host.drum.blockHits[5][i].offset);
+        ppq += 256 * beatsPerSample;
+    }
 
-    EXPECT_EQ (blocksThatFire (host.drum, starts, 5), firstBlocksAtOrAfter (starts, beats));
+    std::vector<int> expected;
+    for (double beat = 0.0; beat < ppq; beat += 0.5)
+        expected.push_back (beat < changeBeat ? samplesOfBeats ({ beat }).front()
+                                              : 25600 + samplesOfBeats ({ beat }, 87.0, 44100.0, changeBeat).front());
+
+    EXPECT_EQ (hits, expected);
 }
 
 TEST (StepClock, HostLoopJumpingBackReplaysTheLoopStart)
@@ -453,6 +545,20 @@ TEST (PatchLoad, StepUnderThePlayheadIsNotReplayedWhenAPresetLands)
     EXPECT_TRUE (host.drum.newHits[0]) << "the next step plays as usual";
 }
 
+TEST (PatchLoad, StepsLaterInTheLandingBlockPlayOnTheirSamples)
+{
+    SequencerHost host;
+    host.playOnlyLaneOnEveryStep (0);
+    const double beatsPerSample = 120.0 / (60.0 * 44100.0);
+
+    host.drum.beginBlock();
+    host.drum.process (true, 0.1, false, true, 4096, beatsPerSample);
+
+    // Step 0 under the landing is taken as played; step 1 (beat 0.25) begins after it and plays.
+    ASSERT_EQ (host.drum.numBlockHits[0], 1);
+    EXPECT_EQ (host.drum.blockHits[0][0].offset, samplesOfBeats ({ 0.25 }, 120.0, 44100.0, 0.1).front());
+}
+
 TEST (PatchLoad, LandingSeenWhileStillApplyingIsNotLost)
 {
     SequencerHost host;
@@ -591,6 +697,44 @@ TEST (SceneChange, ChainCausedChangeWithSyncReanchorsToTheSlotStart)
     EXPECT_EQ (blocksThatFire (drum, starts, 0, true), (std::vector<int> { 1, 3 }));
     EXPECT_DOUBLE_EQ (drum.phaseAnchor, 4.0);
     EXPECT_EQ (drum.chainPosition.load(), 1);
+}
+
+TEST (SceneChange, ArrangerEntryEndingInsideABlockHandsOverOnItsOwnSample)
+{
+    struct Case
+    {
+        const char* what;
+        bool polymeter, sync;
+        std::vector<double> kickBeats, snareBeats; // lanes 0 and 1 over three bars
+    };
+
+    // Scene 0 (bars 1 and 3): kick on the quarters. Scene 1 (bar 2): kick on step 2, snare on steps 0 and 1;
+    // with polymeter the snare has five steps over a one-beat loop.
+    const Case cases[] = {
+        { "polymeter off", false, false, { 0, 1, 2, 3, 4.5, 8, 9, 10, 11 }, { 4, 4.25 } },
+        { "phase sync", true, true, { 0, 1, 2, 3, 4.5, 8, 9, 10, 11 }, { 4, 4.2, 5, 5.2, 6, 6.2, 7, 7.2 } },
+        { "polymeter without sync", true, false, { 0, 1, 2, 3, 4.5, 8, 9, 10, 11 }, { 4, 4.2, 5, 5.2, 6, 6.2, 7, 7.2 } },
+    };
+
+    for (const auto& c : cases)
+        for (const int blockSize : { 64, 1000, 4096 })
+        {
+            SequencerHost host;
+            auto& drum = host.drum;
+            drum.polymeterOn = c.polymeter;
+            drum.polyPhaseSync = c.sync;
+            drum.patterns[1][0][2] = 1;
+            drum.patterns[1][1][0] = 1;
+            drum.patterns[1][1][1] = 1;
+            drum.laneStepsPerScene[1][1] = 5;
+            drum.laneLengthsPerScene[1][1] = 4;
+            drum.insertChainSlot (1, 1, 1);
+
+            // The entry after the boundary plays from its own first sample: scene 0's next downbeat never sounds.
+            const auto hits = hitSamples (drum, { 0.0, 120.0, 44100.0, blockSize, 264600, true });
+            EXPECT_EQ (hits[0], samplesOfBeats (c.kickBeats)) << c.what << ", blocks of " << blockSize;
+            EXPECT_EQ (hits[1], samplesOfBeats (c.snareBeats)) << c.what << ", blocks of " << blockSize;
+        }
 }
 
 TEST (SceneChange, ConsecutiveEntriesOfOneSceneAreNoSceneChange)
@@ -824,6 +968,10 @@ TEST (SequencerThreads, MessageThreadEditsWhileTheClockRunsShareOnlyAtomicWords)
 
         std::this_thread::yield();
     }
+
+    // On a loaded machine the audio thread may not have had its turn yet: let it finish a locked block first.
+    for (int waited = 0; waited < 5000 && lockedBlocks.load() == 0; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
     stop = true;
     audio.join();

@@ -1,0 +1,103 @@
+// Where inside a block each step falls: the lanes' steps and the arranger's entry changes are placed on the
+// first sample at or after their time, so a hit sounds on the same sample whatever the host's block size.
+
+#include "engine/sequencer/DrumProcessor.h"
+
+#include <cmath>
+
+void DrumProcessor::playSpan (int scene, const BlockClock& clock, int from, int to) noexcept
+{
+    for (int lane = 0; lane < NUM_LANES; ++lane)
+    {
+        const auto geometry = laneGeometry (scene, lane);
+        int step = computeLaneStep (geometry.steps, geometry.length, clock.rateIndex, clock.beatAt (from), clock.swing);
+
+        // The step under the span's first sample fires when it is new (a transport start, a jump, a new scene).
+        if (step != lastSteps[lane])
+            fireStep (scene, lane, step, from);
+
+        for (int offset = nextStepChange (geometry, clock, step, from, to); offset < to;
+             offset = nextStepChange (geometry, clock, step, offset, to))
+        {
+            step = computeLaneStep (geometry.steps, geometry.length, clock.rateIndex, clock.beatAt (offset), clock.swing);
+            fireStep (scene, lane, step, offset);
+        }
+    }
+}
+
+int DrumProcessor::nextStepChange (LaneGeometry geometry, const BlockClock& clock, int step, int from, int to) const noexcept
+{
+    if (from + 1 >= to)
+        return to;
+
+    const auto stepAt = [&] (int offset)
+    {
+        return computeLaneStep (geometry.steps, geometry.length, clock.rateIndex, clock.beatAt (offset), clock.swing);
+    };
+
+    // Where the next step begins, from the step formula's geometry: the first step of each pair on the grid,
+    // the second one late by half the swing, and the loop's end after the last step.
+    const double cycle = geometry.length * kRateDivisions[(size_t) juce::jlimit (0, 3, clock.rateIndex)];
+    const double stepLength = cycle / geometry.steps;
+    const int next = step + 1;
+    const double nextStart = next >= geometry.steps ? cycle
+                             : next % 2 == 0      ? next * stepLength
+                                                  : (next + clock.swing / 2.0) * stepLength;
+
+    double phase = std::fmod (clock.beatAt (from), cycle);
+    if (phase < 0.0)
+        phase += cycle;
+
+    const double samplesAway = (nextStart - phase) / clock.beatsPerSample;
+    if (! std::isfinite (samplesAway) || samplesAway > (double) (to - from) + 1.0)
+        return to;
+
+    // The estimate can be a sample out where a step begins right on a sample; the formula itself decides.
+    int estimate = from + juce::jlimit (1, to - from, (int) std::ceil (samplesAway));
+
+    for (int tries = 0; tries < 2 && estimate - 1 > from && stepAt (estimate - 1) != step; ++tries)
+        --estimate;
+
+    for (int tries = 0; tries < 2 && estimate < to && stepAt (estimate) == step; ++tries)
+        ++estimate;
+
+    // A position so large that the samples no longer move it (or a lane of one step) changes nothing here;
+    // the next block's first sample looks again.
+    return estimate < to && stepAt (estimate) != step ? estimate : to;
+}
+
+int DrumProcessor::arrangerHandOver (const BlockClock& clock, int from) const noexcept
+{
+    if (! slotStartValid || from >= clock.numSamples)
+        return clock.numSamples;
+
+    const double samplesAway = (slotEndPpq - clock.ppq) / clock.beatsPerSample - BlockClock::kSampleTolerance;
+    if (! std::isfinite (samplesAway) || samplesAway >= (double) clock.numSamples)
+        return clock.numSamples;
+
+    return juce::jlimit (from + 1, clock.numSamples, (int) std::ceil (samplesAway));
+}
+
+void DrumProcessor::fireStep (int scene, int lane, int step, int offset) noexcept
+{
+    playheadSteps[lane] = step;
+    lastSteps[lane] = step;
+
+    if (! isValidScene (scene))
+        return;
+
+    const int value = patterns[scene][lane][step];
+    if (value == 0)
+        return;
+
+    const int slot = starModes[lane] ? (value > 0 ? std::min (value, NUM_SLOTS) - 1 : 0) : sampleIndices[lane].load();
+    if (slot < 0)
+        return;
+
+    const float velocity = velocities[scene][lane][step];
+    if (! std::isfinite (velocity))
+        return;
+
+    addBlockHit (lane, { offset, std::min (slot, NUM_SLOTS - 1), juce::jlimit (0.0f, 1.0f, velocity), true, false });
+    newHits[lane] = true;
+}
