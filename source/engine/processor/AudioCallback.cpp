@@ -6,12 +6,6 @@
 #include "engine/processor/StripMath.h"
 #include "engine/voices/VoicePlayback.h"
 
-namespace
-{
-bool isOn (const std::atomic<float>* rawValue) noexcept { return rawValue->load (std::memory_order_relaxed) >= 0.5f; }
-float valueOf (const std::atomic<float>* rawValue) noexcept { return rawValue->load (std::memory_order_relaxed); }
-} // namespace
-
 void TinkerbeatAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -25,7 +19,7 @@ void TinkerbeatAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     updateAvailableOutputs();
 
-    if (isOn (globalParams.midiIn))
+    if (globalParams.midiIn.isOn())
         handleMidiInput (midi);
 
     drumProcessor.drainUiHitRequests();
@@ -97,7 +91,7 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     if (! applying)
         lastSeenGeneration = generation;
 
-    const auto arrangerOn = isOn (globalParams.arrangerOn);
+    const auto arrangerOn = globalParams.arrangerOn.isOn();
     if (! applying)
         chooseScene (transport, arrangerOn);
 
@@ -126,8 +120,8 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
 
     fxSection.beginBlock (numSamples);
 
-    const auto masterGain = FaderTaper::masterGain (valueOf (globalParams.masterVolume));
-    const auto soundOn = isOn (globalParams.soundOut);
+    const auto masterGain = FaderTaper::masterGain (globalParams.masterVolume.get());
+    const auto soundOn = globalParams.soundOut.isOn();
 
     const juce::ScopedTryLock lock (drumProcessor.sampleLock);
     if (! lock.isLocked())
@@ -152,8 +146,8 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     fxSection.addMasterToSends (mainBus, mainChannels, numSamples);
     fxSection.processReturns (mainBus, mainChannels, numSamples, transport.bpm, soundOn, laneSum);
 
-    masterEq.setGains ((double) (float) sampleRate, valueOf (globalParams.masterEqLow), valueOf (globalParams.masterEqMid),
-                       valueOf (globalParams.masterEqHigh));
+    masterEq.setGains ((double) (float) sampleRate, globalParams.masterEqLow.get(), globalParams.masterEqMid.get(),
+                       globalParams.masterEqHigh.get());
     masterEq.process (mainBus.getWritePointer (0), mainChannels > 1 ? mainBus.getWritePointer (1) : nullptr, numSamples);
 
     fxSection.applyMasterDrive (mainBus, mainChannels, numSamples);
@@ -191,10 +185,10 @@ void TinkerbeatAudioProcessor::updateAudibility()
 {
     bool anySolo = false;
     for (const auto& lane : laneParams)
-        anySolo = anySolo || isOn (lane.solo);
+        anySolo = anySolo || lane.solo.isOn();
 
     for (int lane = 0; lane < kNumLanes; ++lane)
-        laneAudible[lane] = anySolo ? isOn (laneParams[(size_t) lane].solo) : ! isOn (laneParams[(size_t) lane].mute);
+        laneAudible[lane] = anySolo ? laneParams[(size_t) lane].solo.isOn() : ! laneParams[(size_t) lane].mute.isOn();
 }
 
 bool TinkerbeatAudioProcessor::anyLaneBusy() const
@@ -225,8 +219,8 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
         return;
     }
 
-    const auto fader = FaderTaper::laneGain (valueOf (params.volume));
-    const auto [gainL, gainR] = StripMath::panGains (valueOf (params.pan));
+    const auto fader = FaderTaper::laneGain (params.volume.get());
+    const auto [gainL, gainR] = StripMath::panGains (params.pan.get());
 
     const auto tailSlot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, tail.slot);
     const auto voiceGain = drumProcessor.voiceActive[lane]
@@ -245,7 +239,7 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
         renderTailInto (voiceScratch, numSamples, tail, drumProcessor.slots[lane][tailSlot], sampleRate, gainL, gainR, tailRel);
 
     auto& eq = laneEq[(size_t) lane];
-    eq.setGains ((double) (float) sampleRate, valueOf (params.eqLow), valueOf (params.eqMid), valueOf (params.eqHigh));
+    eq.setGains ((double) (float) sampleRate, params.eqLow.get(), params.eqMid.get(), params.eqHigh.get());
     eq.process (voiceScratch.getWritePointer (0), voiceScratch.getWritePointer (1), numSamples);
     fxSection.applyDrive (voiceScratch, lane, numSamples);
 
