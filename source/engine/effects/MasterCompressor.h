@@ -2,14 +2,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** The block's compressor settings, already read from the parameters. */
+/** The block's compressor settings, read from the parameters, whose layout gives their ranges and defaults. */
 struct CompressorSettings
 {
-    float amount = 0.0f;        // 0..1: lowers the threshold and raises the makeup together
-    float attackMs = 10.0f;
-    float releaseMs = 100.0f;
-    float ratio = 4.0f;
-    float mix = 1.0f;           // parallel blend of the compressed signal
+    float amount {};      // lowers the threshold and raises the makeup together
+    float attackMs {};
+    float releaseMs {};
+    float ratio {};
+    float mix {};         // parallel blend of the compressed signal
 };
 
 /** The master compressor: a feed-forward compressor with soft knees, driven by one amount knob, with a parallel
