@@ -33,9 +33,6 @@ public:
     static const juce::StringArray& verbModeChoices();
     static const juce::StringArray& driveCharChoices();
 
-    using DriveSlot = ::DriveSlot;
-    using ShimmerLoop = ::ShimmerLoop;
-
     /** The buses always hold at least this many samples, whatever block size is announced. */
     static constexpr int kMinBlockCapacity = 16384;
 
@@ -81,8 +78,6 @@ public:
     /** Samples per block the buses cover (0 before prepare). A longer block is drive-processed whole, but its
         sends and returns cover only this many samples: split such blocks to keep the effects on all of it. */
     int getBlockCapacity() const noexcept { return blockCapacity; }
-
-    double getSampleRate() const noexcept { return sampleRate; }
 
     //==============================================================================
     // Switches: written by the effects page (exchange), cleared by clearMutes, read once per block here.

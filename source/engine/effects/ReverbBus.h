@@ -50,8 +50,6 @@ public:
         is not used, so call it every block. */
     const float* returnGains (const juce::AudioBuffer<float>& laneSum, int mainChannels, int numSamples) noexcept;
 
-    int getPreDelayLimit() const noexcept { return preDelayLimit; }
-
 private:
     void applyPreDelay (float* left, float* right, int numSamples, float targetSamples) noexcept;
     void applyGate (float* left, float* right, int numSamples, int holdSamples) noexcept;
