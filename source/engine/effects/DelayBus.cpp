@@ -40,7 +40,7 @@ float DelayBus::targetSamples (int mode, int timeIndex, float freeMs, double bpm
 
     if (mode == free)
     {
-        seconds = std::isfinite (freeMs) ? (double) freeMs * 0.001 : 0.35;
+        seconds = (double) freeMs * 0.001;
     }
     else
     {
@@ -54,7 +54,7 @@ float DelayBus::targetSamples (int mode, int timeIndex, float freeMs, double bpm
     if (! (samples >= 1.0))   // also catches NaN
         return 1.0f;
 
-    return (float) juce::jmin (samples, limit);
+    return (float) juce::jmin (samples, limit);   // also catches infinity
 }
 
 void DelayBus::prepare (double newSampleRate)

@@ -4,14 +4,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** The block's delay settings, already read from the parameters. */
+/** The block's delay settings, read from the parameters, whose layout gives their ranges and defaults. */
 struct DelaySettings
 {
-    int mode = 0;           // index into FxSection::delayModeChoices
-    int timeIndex = 4;      // index into FxSection::delayTimeChoices
-    float feedback = 0.4f;  // 0..1; the loop gain is 0.9 times this
-    float tone = 0.5f;      // 0..1: feedback low-pass from 400 Hz to 16 kHz
-    float freeMs = 350.0f;  // the "Free" mode's time
+    int mode {};         // index into FxSection::delayModeChoices
+    int timeIndex {};    // index into FxSection::delayTimeChoices
+    float feedback {};   // the loop gain is 0.9 times this
+    float tone {};       // feedback low-pass from 400 Hz (0) to 16 kHz (1)
+    float freeMs {};     // the "Free" mode's time
 };
 
 /** The delay of the effects section: turns the delay send bus into the delay return, in place. Up to four
@@ -26,7 +26,8 @@ public:
     static double noteBeats (int timeIndex) noexcept;
 
     /** Delay length in samples: 1 .. 4 s - 8 samples. A tempo outside 20 .. 999 BPM is clamped and one that
-        is not a finite number counts as 120 BPM, so no setting can produce a non-finite or out-of-range delay. */
+        is not a finite number counts as 120 BPM; a free time that is not a finite number gives the shortest
+        delay. No setting can produce a non-finite or out-of-range delay. */
     static float targetSamples (int mode, int timeIndex, float freeMs, double bpm, double sampleRate) noexcept;
 
     /** Sizes the line for four seconds at this rate and clears everything. Message thread. */

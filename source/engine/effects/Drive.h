@@ -57,8 +57,6 @@ public:
         channel 0 is both the left and the right input and receives the result. */
     void run (juce::AudioBuffer<float>& buffer, float amount, int slotIndex, int numSamples, bool stereo) noexcept;
 
-    const DriveSlot& getSlot (int index) const noexcept { return slots[(size_t) juce::jlimit (0, kNumSlots - 1, index)]; }
-
     /** Shaping constant k for an amount: 8 A^2, boosted further for Fuzz. */
     static float shapingConstant (int character, float amount) noexcept;
 

@@ -15,66 +15,31 @@ constexpr float kTailThreshold = 0.0001f;
 constexpr float kRunawayLevel = 1.0e6f;
 
 constexpr int kMaxBlockCapacity = 1 << 17;
-
-void configure (FxParam& param, juce::AudioProcessorValueTreeState& tree, const juce::String& id, float fallback,
-                float minimum, float maximum)
-{
-    param.fallback = fallback;
-    param.minimum = minimum;
-    param.maximum = maximum;
-    param.bind (tree, id);
-}
-
-float lastIndex (const juce::StringArray& choices) { return (float) (choices.size() - 1); }
 } // namespace
 
-FxSection::FxSection (juce::AudioProcessorValueTreeState& parameterTree) : parameters (parameterTree) {}
-
-void FxSection::bindParameters()
+FxSection::Params::Params (juce::AudioProcessorValueTreeState& t)
+    : delayMode (t, "drumdelaymode"), delayTime (t, "drumdelaytime"), delayFree (t, "drumdelayfree"),
+      delayFeedback (t, "drumdelayfb"), delayTone (t, "drumdelaytone"), delayLevel (t, "drumdelaylevel"),
+      verbMode (t, "drumverbmode"), verbSize (t, "drumverbsize"), verbDecay (t, "drumverbdecay"),
+      verbPre (t, "drumverbpre"), verbWidth (t, "drumverbwidth"), verbShimmer (t, "drumverbshimmer"),
+      verbDuck (t, "drumverbduck"), verbGate (t, "drumverbgate"), verbLevel (t, "drumverblevel"),
+      satChar (t, "drumsatchar"), satCrush (t, "drumsatcrush"), satTone (t, "drumsattone"), satMix (t, "drumsatmix"),
+      satAmount (t, "drumsatamt"),
+      masterDelaySend (t, "drummasterdelaysend"), masterVerbSend (t, "drummasterverbsend"),
+      masterDrive (t, "drummasterdrive"),
+      comp (t, "drummastercomp"), compAttack (t, "drummastercompatk"), compRelease (t, "drummastercomprel"),
+      compRatio (t, "drummastercompratio"), compMix (t, "drummastercompmix")
 {
-    auto& p = params;
-    auto& t = parameters;
-
-    configure (p.delayMode, t, "drumdelaymode", 0.0f, 0.0f, lastIndex (delayModeChoices()));
-    configure (p.delayTime, t, "drumdelaytime", (float) kDelayTimeDefault, 0.0f, lastIndex (delayTimeChoices()));
-    configure (p.delayFree, t, "drumdelayfree", kDelayFreeDefMs, 5.0f, 2000.0f);
-    configure (p.delayFeedback, t, "drumdelayfb", 0.4f, 0.0f, 1.0f);
-    configure (p.delayTone, t, "drumdelaytone", 0.5f, 0.0f, 1.0f);
-    configure (p.delayLevel, t, "drumdelaylevel", 1.0f, 0.0f, 1.0f);
-
-    configure (p.verbMode, t, "drumverbmode", 0.0f, 0.0f, lastIndex (verbModeChoices()));
-    configure (p.verbSize, t, "drumverbsize", 0.5f, 0.0f, 1.0f);
-    configure (p.verbDecay, t, "drumverbdecay", 0.5f, 0.0f, 1.0f);
-    configure (p.verbPre, t, "drumverbpre", 0.0f, 0.0f, 200.0f);
-    configure (p.verbWidth, t, "drumverbwidth", 1.0f, 0.0f, 1.0f);
-    configure (p.verbShimmer, t, "drumverbshimmer", 0.5f, 0.0f, 1.0f);
-    configure (p.verbDuck, t, "drumverbduck", 0.5f, 0.0f, 1.0f);
-    configure (p.verbGate, t, "drumverbgate", kVerbGateDefMs, 20.0f, 500.0f);
-    configure (p.verbLevel, t, "drumverblevel", 1.0f, 0.0f, 1.0f);
-
-    configure (p.satChar, t, "drumsatchar", 0.0f, 0.0f, lastIndex (driveCharChoices()));
-    configure (p.satCrush, t, "drumsatcrush", 0.0f, 0.0f, 1.0f);
-    configure (p.satTone, t, "drumsattone", 1.0f, 0.0f, 1.0f);
-    configure (p.satMix, t, "drumsatmix", 0.8f, 0.0f, 1.0f);
-    configure (p.satAmount, t, "drumsatamt", 1.0f, 0.0f, 1.0f);
-
-    configure (p.masterDelaySend, t, "drummasterdelaysend", 0.0f, 0.0f, 1.0f);
-    configure (p.masterVerbSend, t, "drummasterverbsend", 0.0f, 0.0f, 1.0f);
-    configure (p.masterDrive, t, "drummasterdrive", 0.0f, 0.0f, 1.0f);
-
-    configure (p.comp, t, "drummastercomp", 0.0f, 0.0f, 1.0f);
-    configure (p.compAttack, t, "drummastercompatk", kCompAttackDefMs, 0.5f, 100.0f);
-    configure (p.compRelease, t, "drummastercomprel", kCompReleaseDefMs, 20.0f, 1000.0f);
-    configure (p.compRatio, t, "drummastercompratio", kCompRatioDef, 1.5f, 20.0f);
-    configure (p.compMix, t, "drummastercompmix", 1.0f, 0.0f, 1.0f);
-
-    for (int lane = 0; lane < DrumLanes::kNumLanes; ++lane)
+    for (size_t lane = 0; lane < DrumLanes::kLanes.size(); ++lane)
     {
-        configure (p.laneDelaySend[(size_t) lane], t, DrumLanes::paramId (lane, "delaysend"), 0.0f, 0.0f, 1.0f);
-        configure (p.laneVerbSend[(size_t) lane], t, DrumLanes::paramId (lane, "verbsend"), 0.0f, 0.0f, 1.0f);
-        configure (p.laneDrive[(size_t) lane], t, DrumLanes::paramId (lane, "drive"), 0.0f, 0.0f, 1.0f);
+        const auto& info = DrumLanes::kLanes[lane];
+        laneDelaySend[lane] = ParameterValue (t, DrumLanes::paramId (info, "delaysend"));
+        laneVerbSend[lane] = ParameterValue (t, DrumLanes::paramId (info, "verbsend"));
+        laneDrive[lane] = ParameterValue (t, DrumLanes::paramId (info, "drive"));
     }
 }
+
+FxSection::FxSection (juce::AudioProcessorValueTreeState& parameterTree) : params (parameterTree) {}
 
 DelaySettings FxSection::readDelaySettings() const noexcept
 {
@@ -104,8 +69,6 @@ ReverbSettings FxSection::readReverbSettings() const noexcept
 //==============================================================================
 void FxSection::prepare (double newSampleRate, int blockSize)
 {
-    bindParameters();
-
     sampleRate = std::isfinite (newSampleRate) ? juce::jlimit (8000.0, 768000.0, newSampleRate) : 44100.0;
 
     // Generous from the start: a host block longer than announced must not make the audio thread allocate.

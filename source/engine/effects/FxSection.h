@@ -3,7 +3,7 @@
 #include "engine/effects/DelayBus.h"
 #include "engine/effects/Drive.h"
 #include "engine/processor/DrumLanes.h"
-#include "engine/effects/FxParam.h"
+#include "engine/processor/ParameterValue.h"
 #include "engine/effects/MasterCompressor.h"
 #include "engine/effects/ReverbBus.h"
 #include "engine/effects/ShimmerLoop.h"
@@ -33,17 +33,14 @@ public:
     static const juce::StringArray& verbModeChoices();
     static const juce::StringArray& driveCharChoices();
 
-    using DriveSlot = ::DriveSlot;
-    using ShimmerLoop = ::ShimmerLoop;
-
     /** The buses always hold at least this many samples, whatever block size is announced. */
     static constexpr int kMinBlockCapacity = 16384;
 
-    /** Keeps the reference only: the tree is not built yet when the section is constructed. */
+    /** Finds the section's parameters in the tree, which must hold the plug-in's layout. Message thread. */
     explicit FxSection (juce::AudioProcessorValueTreeState& parameterTree);
 
-    /** Binds the parameters, sizes every buffer and line, and clears all state. Message thread, while the host
-        holds processing; must run before the first beginBlock. */
+    /** Sizes every buffer and line and clears all state. Message thread, while the host holds processing; must
+        run before the first beginBlock. */
     void prepare (double sampleRate, int blockSize);
 
     /** Starts a block: takes a pending flush, clears the send buses, reads the drive settings. */
@@ -82,8 +79,6 @@ public:
         sends and returns cover only this many samples: split such blocks to keep the effects on all of it. */
     int getBlockCapacity() const noexcept { return blockCapacity; }
 
-    double getSampleRate() const noexcept { return sampleRate; }
-
     //==============================================================================
     // Switches: written by the effects page (exchange), cleared by clearMutes, read once per block here.
     std::atomic<bool> delayMuted { false };
@@ -107,17 +102,18 @@ public:
 private:
     struct Params
     {
-        FxParam delayMode, delayTime, delayFree, delayFeedback, delayTone, delayLevel;
-        FxParam verbMode, verbSize, verbDecay, verbPre, verbWidth, verbShimmer, verbDuck, verbGate, verbLevel;
-        FxParam satChar, satCrush, satTone, satMix, satAmount;
-        FxParam masterDelaySend, masterVerbSend, masterDrive;
-        FxParam comp, compAttack, compRelease, compRatio, compMix;
-        std::array<FxParam, DrumLanes::kNumLanes> laneDelaySend, laneVerbSend, laneDrive;
+        explicit Params (juce::AudioProcessorValueTreeState& tree);
+
+        ParameterValue delayMode, delayTime, delayFree, delayFeedback, delayTone, delayLevel;
+        ParameterValue verbMode, verbSize, verbDecay, verbPre, verbWidth, verbShimmer, verbDuck, verbGate, verbLevel;
+        ParameterValue satChar, satCrush, satTone, satMix, satAmount;
+        ParameterValue masterDelaySend, masterVerbSend, masterDrive;
+        ParameterValue comp, compAttack, compRelease, compRatio, compMix;
+        std::array<ParameterValue, DrumLanes::kNumLanes> laneDelaySend, laneVerbSend, laneDrive;
     };
 
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-    void bindParameters();
     DelaySettings readDelaySettings() const noexcept;
     ReverbSettings readReverbSettings() const noexcept;
     void addSends (const float* left, const float* right, float delaySend, float verbSend, int numSamples) noexcept;
@@ -130,8 +126,7 @@ private:
     void updateTail (int numSamples, float delaySamples, float peak) noexcept;
     void clearEffectMemory() noexcept;
 
-    juce::AudioProcessorValueTreeState& parameters;
-    Params params;
+    const Params params;
 
     double sampleRate = 44100.0;
     int blockCapacity = 0;     // samples each bus holds; 0 until prepared

@@ -43,11 +43,6 @@ float MasterCompressor::makeupDb (float amount, float ratio) noexcept
     return makeupKnee (-5.5f - thresholdDb (amount)) * slope + juce::jlimit (0.0f, 1.0f, amount);
 }
 
-float MasterCompressor::reductionDb (float levelDb, float threshold, float ratio) noexcept
-{
-    return kneeReduction (levelDb - threshold, 1.0f - 1.0f / juce::jmax (ratio, 1.0f));
-}
-
 void MasterCompressor::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;

@@ -2,14 +2,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** The block's compressor settings, already read from the parameters. */
+/** The block's compressor settings, read from the parameters, whose layout gives their ranges and defaults. */
 struct CompressorSettings
 {
-    float amount = 0.0f;        // 0..1: lowers the threshold and raises the makeup together
-    float attackMs = 10.0f;
-    float releaseMs = 100.0f;
-    float ratio = 4.0f;
-    float mix = 1.0f;           // parallel blend of the compressed signal
+    float amount {};      // lowers the threshold and raises the makeup together
+    float attackMs {};
+    float releaseMs {};
+    float ratio {};
+    float mix {};         // parallel blend of the compressed signal
 };
 
 /** The master compressor: a feed-forward compressor with soft knees, driven by one amount knob, with a parallel
@@ -23,9 +23,6 @@ public:
     /** Makeup in dB: what a -5.5 dBFS level loses above the threshold (8 dB knee), plus the amount. */
     static float makeupDb (float amount, float ratio) noexcept;
 
-    /** Static gain reduction in dB (0 or more) for a level, with a 6 dB soft knee. */
-    static float reductionDb (float levelDb, float thresholdDb, float ratio) noexcept;
-
     /** Sets the bypass ramp length and clears the stored reduction. Message thread. */
     void prepare (double sampleRate);
 
@@ -33,9 +30,6 @@ public:
         largest reduction, weighted by mix and the bypass fade), or -1 when the block was left untouched. */
     float process (juce::AudioBuffer<float>& main, int numChannels, int numSamples, const CompressorSettings&,
                    bool bypassed) noexcept;
-
-    /** The smoothed reduction in dB carried between blocks. */
-    float getReductionDb() const noexcept { return compGrDb; }
 
 private:
     double sampleRate = 44100.0;

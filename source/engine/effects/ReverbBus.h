@@ -8,17 +8,17 @@
 
 #include <vector>
 
-/** The block's reverb settings, already read from the parameters. */
+/** The block's reverb settings, read from the parameters, whose layout gives their ranges and defaults. */
 struct ReverbSettings
 {
-    int mode = 0;             // index into FxSection::verbModeChoices
-    float size = 0.5f;
-    float decay = 0.5f;
-    float preDelayMs = 0.0f;
-    float width = 1.0f;       // used by Hall, Room, Plate and Bright only
-    float shimmer = 0.5f;     // Shimmer only
-    float duck = 0.5f;        // Ducked only
-    float gateMs = 150.0f;    // Gated only: hold time
+    int mode {};          // index into FxSection::verbModeChoices
+    float size {};
+    float decay {};
+    float preDelayMs {};
+    float width {};       // used by Hall, Room, Plate and Bright only
+    float shimmer {};     // Shimmer only
+    float duck {};        // Ducked only
+    float gateMs {};      // Gated only: hold time
 };
 
 /** The reverb of the effects section: turns the reverb send bus into the reverb return, in place, with a
@@ -49,8 +49,6 @@ public:
         keyed by the lanes (Ducked), or the gate envelope (Gated). Ducked tracks the lanes even when its result
         is not used, so call it every block. */
     const float* returnGains (const juce::AudioBuffer<float>& laneSum, int mainChannels, int numSamples) noexcept;
-
-    int getPreDelayLimit() const noexcept { return preDelayLimit; }
 
 private:
     void applyPreDelay (float* left, float* right, int numSamples, float targetSamples) noexcept;

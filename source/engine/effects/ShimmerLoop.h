@@ -21,8 +21,6 @@ public:
     /** Writes the bus, band-limited and scaled by the decay, into the rings. */
     void captureFrom (const juce::AudioBuffer<float>& bus, int numSamples, float decay) noexcept;
 
-    int getLength() const noexcept { return length; }
-
 private:
     std::vector<float> ringL, ringR;
     std::vector<float> tapGainNear, tapGainFar;   // equal-power crossfade of the two taps per read position

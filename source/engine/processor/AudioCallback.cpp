@@ -6,12 +6,6 @@
 #include "engine/processor/StripMath.h"
 #include "engine/voices/VoicePlayback.h"
 
-namespace
-{
-bool isOn (const std::atomic<float>* rawValue) noexcept { return rawValue->load (std::memory_order_relaxed) >= 0.5f; }
-float valueOf (const std::atomic<float>* rawValue) noexcept { return rawValue->load (std::memory_order_relaxed); }
-} // namespace
-
 void TinkerbeatAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -101,7 +95,7 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     if (! applying)
         lastSeenGeneration = generation;
 
-    const auto arrangerOn = isOn (globalParams.arrangerOn);
+    const auto arrangerOn = globalParams.arrangerOn.isOn();
     if (! applying)
         chooseScene (transport, arrangerOn);
 
@@ -131,8 +125,8 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
 
     fxSection.beginBlock (numSamples);
 
-    const auto masterGain = FaderTaper::masterGain (valueOf (globalParams.masterVolume));
-    const auto soundOn = isOn (globalParams.soundOut);
+    const auto masterGain = FaderTaper::masterGain (globalParams.masterVolume.get());
+    const auto soundOn = globalParams.soundOut.isOn();
 
     const juce::ScopedTryLock lock (drumProcessor.sampleLock);
     if (! lock.isLocked())
@@ -157,8 +151,8 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     fxSection.addMasterToSends (mainBus, mainChannels, numSamples);
     fxSection.processReturns (mainBus, mainChannels, numSamples, transport.bpm, soundOn, laneSum);
 
-    masterEq.setGains ((double) (float) sampleRate, valueOf (globalParams.masterEqLow), valueOf (globalParams.masterEqMid),
-                       valueOf (globalParams.masterEqHigh));
+    masterEq.setGains ((double) (float) sampleRate, globalParams.masterEqLow.get(), globalParams.masterEqMid.get(),
+                       globalParams.masterEqHigh.get());
     masterEq.process (mainBus.getWritePointer (0), mainChannels > 1 ? mainBus.getWritePointer (1) : nullptr, numSamples);
 
     fxSection.applyMasterDrive (mainBus, mainChannels, numSamples);
@@ -196,10 +190,10 @@ void TinkerbeatAudioProcessor::updateAudibility()
 {
     bool anySolo = false;
     for (const auto& lane : laneParams)
-        anySolo = anySolo || isOn (lane.solo);
+        anySolo = anySolo || lane.solo.isOn();
 
     for (int lane = 0; lane < kNumLanes; ++lane)
-        laneAudible[lane] = anySolo ? isOn (laneParams[(size_t) lane].solo) : ! isOn (laneParams[(size_t) lane].mute);
+        laneAudible[lane] = anySolo ? laneParams[(size_t) lane].solo.isOn() : ! laneParams[(size_t) lane].mute.isOn();
 }
 
 bool TinkerbeatAudioProcessor::anyLaneBusy() const
@@ -230,8 +224,8 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
         return;
     }
 
-    const auto fader = FaderTaper::laneGain (valueOf (params.volume));
-    const auto [gainL, gainR] = StripMath::panGains (valueOf (params.pan));
+    const auto fader = FaderTaper::laneGain (params.volume.get());
+    const auto [gainL, gainR] = StripMath::panGains (params.pan.get());
 
     // The lane reaches its drive scaled so that the louder of voice and tail is at full scale. The scale is
     // set by each hit, on the hit's sample, and held until the next one, so the drive sounds the same whatever
@@ -263,7 +257,7 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
     renderLaneStretch (lane, from, numSamples - from, scale, gainL, gainR);
 
     auto& eq = laneEq[(size_t) lane];
-    eq.setGains ((double) (float) sampleRate, valueOf (params.eqLow), valueOf (params.eqMid), valueOf (params.eqHigh));
+    eq.setGains ((double) (float) sampleRate, params.eqLow.get(), params.eqMid.get(), params.eqHigh.get());
     eq.process (voiceScratch.getWritePointer (0), voiceScratch.getWritePointer (1), numSamples);
     fxSection.applyDrive (voiceScratch, lane, numSamples);
 

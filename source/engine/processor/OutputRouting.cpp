@@ -21,8 +21,7 @@ void TinkerbeatAudioProcessor::updateAvailableOutputs()
 
 int TinkerbeatAudioProcessor::getLaneOutput (int lane) const
 {
-    const auto value = laneOutputParams[(size_t) juce::jlimit (0, kNumLanes - 1, lane)]->load (std::memory_order_relaxed);
-    return std::isfinite (value) ? juce::jlimit (0, kNumOutputBuses - 1, (int) value) : 0;
+    return laneParams[(size_t) juce::jlimit (0, kNumLanes - 1, lane)].output.index();
 }
 
 void TinkerbeatAudioProcessor::routeLaneOutputs (juce::AudioBuffer<float>& buffer)
@@ -96,7 +95,7 @@ void TinkerbeatAudioProcessor::takeIncomingNotes (const juce::MidiBuffer& midi, 
     numIncomingNotes = 0;
     nextIncomingNote = 0;
 
-    if (globalParams.midiIn->load (std::memory_order_relaxed) < 0.5f)
+    if (! globalParams.midiIn.isOn())
         return;
 
     for (const auto metadata : midi) // in time order
@@ -123,7 +122,7 @@ void TinkerbeatAudioProcessor::playIncomingNotes (int blockStart, int numSamples
             break;
 
         for (int lane = 0; lane < kNumLanes; ++lane)
-            if ((int) laneParams[(size_t) lane].midiNote->load (std::memory_order_relaxed) == incoming.note)
+            if (laneParams[(size_t) lane].midiNote.index() == incoming.note)
                 drumProcessor.triggerLiveHit (lane, incoming.velocity, incoming.sample - blockStart);
     }
 }
@@ -141,7 +140,7 @@ void TinkerbeatAudioProcessor::closeOpenNotes (juce::MidiBuffer& midiOut, int of
 void TinkerbeatAudioProcessor::sendMidiOutput (juce::MidiBuffer& midiOut, int midiOffset, int numSamples, bool playing)
 {
     const auto sending = playing && wrapperType != wrapperType_Standalone
-                         && globalParams.midiOut->load (std::memory_order_relaxed) >= 0.5f;
+                         && globalParams.midiOut.isOn();
 
     if (! sending)
     {
@@ -171,16 +170,15 @@ void TinkerbeatAudioProcessor::sendMidiOutput (juce::MidiBuffer& midiOut, int mi
                 note.open = false;
             }
 
-            const auto channel = (int) params.midiChannel->load (std::memory_order_relaxed);
+            const auto channel = params.midiChannel.index();
             if (! laneAudible[lane] || channel <= 0)
                 continue;
 
-            const auto laneGain = std::min (FaderTaper::laneGain (params.volume->load (std::memory_order_relaxed)), 1.0f);
+            const auto laneGain = std::min (FaderTaper::laneGain (params.volume.get()), 1.0f);
             const auto velocity = juce::jlimit (1, 127, (int) std::lround (laneGain * 127.0f * hit.velocity));
 
             // The countdown starts after this block, so the note lasts the rest of its block plus noteLength.
-            note = { std::min (channel, 16), juce::jlimit (0, 127, (int) params.midiNote->load (std::memory_order_relaxed)),
-                     noteLength, true };
+            note = { channel, params.midiNote.index(), noteLength, true };
             midiOut.addEvent (juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) velocity), midiOffset + hit.offset);
             openedInThisBlock = true;
         }

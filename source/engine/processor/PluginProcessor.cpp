@@ -1,38 +1,37 @@
 #include "engine/processor/PluginProcessor.h"
 
-// The effects section is built before the parameter tree and only keeps a reference to it, which it reads once
-// the tree exists; taking that reference early is what the compiler warns about.
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wuninitialized")
 TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
     : AudioProcessor (createOutputBuses()),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
       fxSection (parameters),
       presetManager (*this),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout()),
       drumProcessor (parameters)
 {
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
+        const auto bind = [this, lane] (const char* suffix) { return ParameterValue (parameters, DrumLanes::paramId (lane, suffix)); };
         auto& lp = laneParams[(size_t) lane];
-        lp.volume = parameters.getRawParameterValue (DrumLanes::paramId (lane, "vol"));
-        lp.pan = parameters.getRawParameterValue (DrumLanes::paramId (lane, "pan"));
-        lp.mute = parameters.getRawParameterValue (DrumLanes::paramId (lane, "mute"));
-        lp.solo = parameters.getRawParameterValue (DrumLanes::paramId (lane, "solo"));
-        lp.eqLow = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqlow"));
-        lp.eqMid = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqmid"));
-        lp.eqHigh = parameters.getRawParameterValue (DrumLanes::paramId (lane, "eqhigh"));
-        lp.midiChannel = parameters.getRawParameterValue (DrumLanes::paramId (lane, "midich"));
-        lp.midiNote = parameters.getRawParameterValue (DrumLanes::paramId (lane, "midinote"));
-        laneOutputParams[(size_t) lane] = parameters.getRawParameterValue (DrumLanes::paramId (lane, "audioout"));
+        lp.volume = bind ("vol");
+        lp.pan = bind ("pan");
+        lp.mute = bind ("mute");
+        lp.solo = bind ("solo");
+        lp.eqLow = bind ("eqlow");
+        lp.eqMid = bind ("eqmid");
+        lp.eqHigh = bind ("eqhigh");
+        lp.midiChannel = bind ("midich");
+        lp.midiNote = bind ("midinote");
+        lp.output = bind ("audioout");
     }
 
-    globalParams.midiIn = parameters.getRawParameterValue ("drummidiin");
-    globalParams.midiOut = parameters.getRawParameterValue ("drummidiout");
-    globalParams.soundOut = parameters.getRawParameterValue ("drumsoundout");
-    globalParams.arrangerOn = parameters.getRawParameterValue ("drumarrangeron");
-    globalParams.masterVolume = parameters.getRawParameterValue ("drummastervol");
-    globalParams.masterEqLow = parameters.getRawParameterValue ("drummastereqlow");
-    globalParams.masterEqMid = parameters.getRawParameterValue ("drummastereqmid");
-    globalParams.masterEqHigh = parameters.getRawParameterValue ("drummastereqhigh");
+    auto& gp = globalParams;
+    gp.midiIn = ParameterValue (parameters, "drummidiin");
+    gp.midiOut = ParameterValue (parameters, "drummidiout");
+    gp.soundOut = ParameterValue (parameters, "drumsoundout");
+    gp.arrangerOn = ParameterValue (parameters, "drumarrangeron");
+    gp.masterVolume = ParameterValue (parameters, "drummastervol");
+    gp.masterEqLow = ParameterValue (parameters, "drummastereqlow");
+    gp.masterEqMid = ParameterValue (parameters, "drummastereqmid");
+    gp.masterEqHigh = ParameterValue (parameters, "drummastereqhigh");
 
     drumProcessor.loadSamplesFromBinaryData();
     parameters.addParameterListener ("drumscene", this);
@@ -43,7 +42,6 @@ TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
     // or it would swallow the first downbeat.
     lastSeenGeneration = stateGeneration.load();
 }
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 TinkerbeatAudioProcessor::~TinkerbeatAudioProcessor()
 {

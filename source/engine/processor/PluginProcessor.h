@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/processor/DrumLanes.h"
+#include "engine/processor/ParameterValue.h"
 #include "engine/sequencer/DrumProcessor.h"
 #include "engine/effects/FxSection.h"
 #include "engine/state/PresetManager.h"
@@ -98,6 +99,7 @@ public:
     /** Set and cleared by the editor; called at the end of a host state restore. */
     std::function<void()> onStateRestored;
 
+    juce::AudioProcessorValueTreeState parameters;
     FxSection fxSection;
     PresetManager presetManager;
 
@@ -107,7 +109,6 @@ public:
     /** File names of the samples that the last applied preset or state failed to load. */
     juce::StringArray missingSamples;
 
-    juce::AudioProcessorValueTreeState parameters;
     DrumProcessor drumProcessor;
 
     /** Bit k set when output bus k can be used (bit 0, the main bus, always). Written by the audio thread. */
@@ -135,30 +136,15 @@ public:
     bool hostStateRestored = false;
 
 private:
-    /** Raw values of one lane's strip and MIDI parameters, cached so the audio thread never looks one up. */
+    /** One lane's strip and MIDI parameters, cached so the audio thread never looks one up. */
     struct LaneParameters
     {
-        std::atomic<float>* volume = nullptr;
-        std::atomic<float>* pan = nullptr;
-        std::atomic<float>* mute = nullptr;
-        std::atomic<float>* solo = nullptr;
-        std::atomic<float>* eqLow = nullptr;
-        std::atomic<float>* eqMid = nullptr;
-        std::atomic<float>* eqHigh = nullptr;
-        std::atomic<float>* midiChannel = nullptr;
-        std::atomic<float>* midiNote = nullptr;
+        ParameterValue volume, pan, mute, solo, eqLow, eqMid, eqHigh, midiChannel, midiNote, output;
     };
 
     struct GlobalParameters
     {
-        std::atomic<float>* midiIn = nullptr;
-        std::atomic<float>* midiOut = nullptr;
-        std::atomic<float>* soundOut = nullptr;
-        std::atomic<float>* arrangerOn = nullptr;
-        std::atomic<float>* masterVolume = nullptr;
-        std::atomic<float>* masterEqLow = nullptr;
-        std::atomic<float>* masterEqMid = nullptr;
-        std::atomic<float>* masterEqHigh = nullptr;
+        ParameterValue midiIn, midiOut, soundOut, arrangerOn, masterVolume, masterEqLow, masterEqMid, masterEqHigh;
     };
 
     /** The transport of one block. */
@@ -205,9 +191,6 @@ private:
     juce::AudioBuffer<float> padScratch;   // one lane's pad voice and pad tail
     std::array<juce::AudioBuffer<float>, kNumLanes> laneBuffers; // each lane after its fader, before routing
     juce::AudioBuffer<float> laneSum;      // all lanes, whatever their routing, for the effect returns
-
-    /** Raw values of each lane's "audioout" choice, read on the audio thread without a lookup. */
-    std::array<std::atomic<float>*, kNumLanes> laneOutputParams {};
 
     float routeGains[kNumLanes][kNumOutputBuses] {}; // gain of each lane towards each output bus
     std::uint32_t lastRoutedMask = 0;                // availableOutputs as the last routing saw it; 0 = jump

@@ -5,8 +5,8 @@
 
 DrumProcessor::DrumProcessor (juce::AudioProcessorValueTreeState& parameterTree)
     : parameters (parameterTree),
-      rateValue (parameterTree.getRawParameterValue ("drumrate")),
-      swingValue (parameterTree.getRawParameterValue ("drumswing"))
+      rateValue (parameterTree, "drumrate"),
+      swingValue (parameterTree, "drumswing")
 {
     for (auto& scene : laneStepsPerScene)
         for (auto& steps : scene)
@@ -104,15 +104,12 @@ DrumProcessor::LaneGeometry DrumProcessor::laneGeometry (int scene, int lane) co
 
 int DrumProcessor::currentRateIndex() const noexcept
 {
-    // 1/16 when the tree has no rate (or a host sent garbage): the parameter's own default.
-    const float raw = rateValue != nullptr ? rateValue->load (std::memory_order_relaxed) : 1.0f;
-    return std::isfinite (raw) ? juce::jlimit (0, 3, (int) juce::jlimit (-1.0f, 4.0f, raw)) : 1;
+    return rateValue.index();
 }
 
 double DrumProcessor::currentSwing() const noexcept
 {
-    const float raw = swingValue != nullptr ? swingValue->load (std::memory_order_relaxed) : 0.0f;
-    return std::isfinite (raw) ? juce::jlimit (0.0, 1.0, (double) raw) : 0.0;
+    return swingValue.get();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/processor/DrumLanes.h"
+#include "engine/processor/ParameterValue.h"
 #include "engine/dsp/RelaxedAtomic.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -408,8 +409,8 @@ private:
     void installSlot (int lane, int slot, juce::AudioBuffer<float>& audio, juce::String& name,
                       juce::String& sourcePath, double sampleRate, bool missing);
 
-    std::atomic<float>* rateValue = nullptr;  // raw "drumrate" choice index
-    std::atomic<float>* swingValue = nullptr; // raw "drumswing", 0 .. 1
+    ParameterValue rateValue;  // "drumrate" choice index
+    ParameterValue swingValue; // "drumswing", 0 .. 1
 
     // A landing was taken in a block without a usable position: the next block with one anchors instead of firing.
     bool anchorPending = false;

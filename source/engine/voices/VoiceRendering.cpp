@@ -220,8 +220,8 @@ void TinkerbeatAudioProcessor::renderPadVoices (int numSamples, bool soundOn)
         }
 
         const auto& params = laneParams[(size_t) lane];
-        const auto fader = FaderTaper::laneGain (params.volume->load (std::memory_order_relaxed));
-        const auto [gainL, gainR] = StripMath::panGains (params.pan->load (std::memory_order_relaxed));
+        const auto fader = FaderTaper::laneGain (params.volume.get());
+        const auto [gainL, gainR] = StripMath::panGains (params.pan.get());
 
         padScratch.clear (0, numSamples);
 

@@ -36,7 +36,8 @@ TEST (FxDelay, TimesInSamplesForSyncedAndFreeModes)
         { DelayBus::normal,   4,  350.0f, (double) kNaN, 44100.0, 16537.5f },   // non-finite tempo: 120
         { DelayBus::normal,   4,  350.0f, (double) kInf, 44100.0, 16537.5f },
         { DelayBus::normal,   4,  350.0f, -(double) kInf, 44100.0, 16537.5f },
-        { DelayBus::free,     4,  kNaN,   120.0,  44100.0, 15435.0f },   // non-finite time: 350 ms
+        { DelayBus::free,     4,  kNaN,   120.0,  44100.0, 1.0f },       // non-finite time: the shortest
+        { DelayBus::free,     4,  kInf,   120.0,  44100.0, 176392.0f },  // the longest
         { DelayBus::normal,   99, 350.0f, 120.0,  44100.0, 88200.0f },   // index clamped to "1/1"
     };
 
