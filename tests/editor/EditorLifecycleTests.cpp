@@ -40,7 +40,7 @@ TEST (EditorLifecycle, DialogStillOpenWhenTheWindowClosesIsFreed)
     delete watch.getComponent();
 }
 
-TEST (EditorLifecycle, TooltipOfAPageControlAppearsOverTheContent)
+TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)
 {
     EditorRig rig;
     OnScreen screen (*rig.editor);
@@ -66,7 +66,7 @@ TEST (EditorLifecycle, TooltipOfAPageControlAppearsOverTheContent)
     rig.editor->drumTab.removeChildComponent (&control);
 }
 
-TEST (EditorLifecycle, IdleClockRepaintsNothing)
+TEST (EditorOnScreen, IdleClockRepaintsNothing)
 {
     EditorRig rig;
     OnScreen screen (*rig.editor);

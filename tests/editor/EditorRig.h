@@ -70,7 +70,10 @@ private:
 };
 
 /** Puts a component on the (virtual) screen for its lifetime and moves the mouse over it through its window, as
-    the windowing system does. Needs a display: the tests run under xvfb-run. */
+    the windowing system does. Needs a display: the tests run under xvfb-run.
+
+    Windows of tests running side by side would cover each other and share the one pointer, so a test that uses
+    this names its suite "...OnScreen": CTest then runs such tests one at a time. */
 class OnScreen
 {
 public:

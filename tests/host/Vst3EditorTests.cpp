@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST (Vst3Editor, HostOpensThePluginsOwnWindowAt961By638)
+TEST (Vst3EditorOnScreen, HostOpensThePluginsOwnWindowAt961By638)
 {
     ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
 
