@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Drives a component with mouse events through its window, as a user's mouse would: the events enter at the
+    window's peer, so hit-testing, transforms and the framework's click and drag logic all run. The window is
+    put on the desktop (under Xvfb in the test runs) for the helper's lifetime. */
+class UserMouse
+{
+public:
+    explicit UserMouse (juce::Component& windowToUse) : window (windowToUse)
+    {
+        if (window.getPeer() == nullptr)
+        {
+            window.addToDesktop (0);
+            addedToDesktop = true;
+        }
+        window.setVisible (true);
+    }
+
+    ~UserMouse()
+    {
+        if (addedToDesktop)
+            window.removeFromDesktop();
+    }
+
+    /** A press and release at a point of `target` (its own coordinates; its centre by default). */
+    void click (juce::Component& target, juce::Point<int> local)
+    {
+        press (target, local);
+        release (target, local);
+    }
+
+    void click (juce::Component& target) { click (target, target.getLocalBounds().getCentre()); }
+
+    /** A press at `from`, moves to `to` in a few steps and a release there, all in `target`'s coordinates. */
+    void drag (juce::Component& target, juce::Point<int> from, juce::Point<int> to, int moves = 4)
+    {
+        press (target, from);
+        for (int i = 1; i <= moves; ++i)
+            moveTo (target, from + (to - from) * i / moves, juce::ModifierKeys::leftButtonModifier);
+        release (target, to);
+    }
+
+    /** Two quick clicks at the same point. */
+    void doubleClick (juce::Component& target, juce::Point<int> local)
+    {
+        click (target, local);
+        press (target, local, false);
+        release (target, local);
+    }
+
+    void doubleClick (juce::Component& target) { doubleClick (target, target.getLocalBounds().getCentre()); }
+
+    /** A press; unless it continues a double-click, it comes long enough after the last one to count alone. */
+    void press (juce::Component& target, juce::Point<int> local, bool separateClick = true)
+    {
+        if (separateClick)
+            time += 2000;
+        moveTo (target, local, {});
+        moveTo (target, local, juce::ModifierKeys::leftButtonModifier);
+    }
+
+    void release (juce::Component& target, juce::Point<int> local) { moveTo (target, local, {}); }
+
+    /** Moves the mouse with the given buttons held. */
+    void moveTo (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
+    {
+        auto* peer = window.getPeer();
+        jassert (peer != nullptr);
+        const auto inWindow = window.getLocalPoint (&target, local.toFloat());
+        time += 20; // far enough apart to be separate events, close enough for a double-click
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttons,
+                                juce::MouseInputSource::defaultPressure, 0.0f, time);
+    }
+
+private:
+    juce::Component& window;
+    bool addedToDesktop = false;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
