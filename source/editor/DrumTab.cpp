@@ -139,6 +139,16 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
     for (auto* button : { &shiftLeftButton, &shiftRightButton, &clearButton, &copyButton, &pasteButton })
         addAndMakeVisible (button);
 
+    // Names for the top row, so tools and tests find each control as a user finds it by its label.
+    const std::pair<juce::Component*, const char*> ids[] = {
+        { &randomButton, "random" }, { &mutateButton, "mutate" }, { &laneFilterBox, "lanefilter" },
+        { &rateBox, "rate" }, { &swingSlider, "swing" }, { &followToggle, "follow" },
+        { &shiftLeftButton, "shiftleft" }, { &shiftRightButton, "shiftright" }, { &clearButton, "clear" },
+        { &copyButton, "copy" }, { &pasteButton, "paste" },
+    };
+    for (const auto& [component, id] : ids)
+        component->setComponentID (id);
+
     updateButtonStates();
     startTimerHz (kTimerHz);
 }
