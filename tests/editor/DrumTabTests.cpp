@@ -1,6 +1,8 @@
 #include "editor/EditorOnScreen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -416,4 +418,100 @@ TEST (GridPagePlayheads, TheHaloSurroundsThePlayheadCellAndDimsForAnotherScene)
         expect (haloPixel (1), scheme->panel.overlaidWith (scheme->dimText.withAlpha (0.4f)));
     }
     Theme::gActive = &Theme::kDark;
+}
+
+//==============================================================================
+TEST (GridPageMessages, EveryActionConfirmsItselfInTheStatusStrip)
+{
+    GridOnScreen s;
+    auto& grid = s.grid;
+    const auto child = [&] (const char* id) -> juce::Component& { return *grid.findChildWithID (id); };
+
+    struct Case
+    {
+        std::function<void()> act;
+        juce::String text;
+        juce::String helpKey;
+    };
+    const std::vector<Case> cases {
+        { [&] { s.mouse->click (grid.getStepButton (kKick, 0)); }, "Kick step 1: on", "action.step" },
+        { [&] { s.mouse->click (grid.getStepButton (kKick, 0)); }, "Kick step 1: off", "action.step" },
+        { [&] { s.mouse->click (grid.getStepButton (3, 8)); }, "Closed Hat step 9: on", "action.step" },
+        { [&] { s.mouse->drag (grid.getStepButton (3, 8), { 19, 19 }, { 19, 28 }); }, "Closed Hat step 9: volume 85%", "action.stepvolume" },
+        { [&] { s.mouse->click (grid.getSlotButton (4)); }, "Open Hat sample: slot 2", "action.sampleslot" },
+        { [&] { for (int i = 0; i < 3; ++i) s.mouse->click (grid.getSlotButton (4)); }, "Open Hat sample: per-step", "action.sampleslot" },
+        { [&] { s.mouse->click (grid.getStepButton (4, 2)); }, "Open Hat step 3: slot 1", "action.step" },
+        { [&] { for (int i = 0; i < 4; ++i) s.mouse->click (grid.getStepButton (4, 2)); }, "Open Hat step 3: off", "action.step" },
+        { [&] { s.mouse->click (grid.getMuteButton (kSnare)); }, "Snare muted", "drumsnaremute" },
+        { [&] { s.mouse->click (grid.getMuteButton (kSnare)); }, "Snare unmuted", "drumsnaremute" },
+        { [&] { s.mouse->click (grid.getSoloButton (7)); }, "Cymbal solo on", "drumcymbalsolo" },
+        { [&] { s.mouse->click (grid.getSoloButton (7)); }, "Cymbal solo off", "drumcymbalsolo" },
+        { [&] { s.mouse->click (child ("random")); }, "Random pattern", "action.randomize" },
+        { [&] { s.mouse->click (child ("mutate")); }, "Mutate", "action.mutate" },
+        { [&] { grid.getLaneFilterBox().setSelectedId (7, juce::sendNotificationSync); }, "Lane filter: Tom", "action.lanefilter" },
+        { [&] { s.mouse->click (child ("shiftleft")); }, "Shifted left", "action.shiftleft" },
+        { [&] { s.mouse->click (child ("shiftright")); }, "Shifted right", "action.shiftright" },
+        { [&] { s.mouse->click (child ("paste")); }, "Clipboard empty", "action.paste" },
+        { [&] { s.mouse->click (child ("copy")); }, "Copied scene", "action.copy" },
+        { [&] { s.mouse->click (child ("paste")); }, "Pasted scene", "action.paste" },
+        { [&] { s.mouse->click (child ("clear")); }, "Cleared scene", "action.clear" },
+        { [&] { s.mouse->click (grid.getSceneSelector().getButton (3)); }, "Editing scene 4", "action.scene" },
+        { [&] { s.engine.set ("drumarrangeron", 1.0f); grid.timerCallback(); s.mouse->click (child ("follow")); },
+          "Follow: on", "action.arrangerfollow" },
+        { [&] { s.mouse->click (child ("follow")); }, "Follow: off", "action.arrangerfollow" },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.act();
+        EXPECT_EQ (s.status(), EditorOnScreen::withHelp (c.text, c.helpKey));
+    }
+}
+
+TEST (GridPageMessages, ValueControlsSpeakOnlyUnderTheHand)
+{
+    GridOnScreen s;
+    s.editor->showFeedback ("before");
+
+    s.engine.set ("drumswing", 0.3f); // automation moves the slider silently
+    EXPECT_EQ (s.status(), "before");
+
+    auto& swing = *dynamic_cast<juce::Slider*> (s.grid.findChildWithID ("swing"));
+    s.mouse->drag (swing, { 2, 13 }, { 35, 13 }); // the user drags it to the middle
+    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Swing: " + juce::String ((int) std::nearbyint (swing.getValue() * 100.0)) + "%", "drumswing"));
+    EXPECT_NEAR (s.parameter ("drumswing"), swing.getValue(), 1.0e-6);
+}
+
+TEST (GridPageMessages, PickingASceneUnderAHostSceneOverrideSaysPlaybackFollowsTheHost)
+{
+    GridOnScreen s;
+    s.engine.set ("drumscene", 2.0f); // the host's scene parameter, 1-based
+    ASSERT_EQ (s.drum().hostScene.load(), 1);
+
+    s.mouse->click (s.grid.getSceneSelector().getButton (3));
+    EXPECT_EQ (s.status(), "Editing scene 4 - playback follows the host Scene parameter");
+
+    s.engine.set ("drumarrangeron", 1.0f); // with the arranger on, the scene button speaks as usual
+    s.mouse->click (s.grid.getSceneSelector().getButton (4));
+    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Editing scene 5", "action.scene"));
+}
+
+TEST (GridPageMessages, LaneClockBoxesReportStepsOverLengths)
+{
+    GridOnScreen s;
+    auto& drum = s.drum();
+    drum.polymeterOn = true;
+    drum.laneStepsPerScene[0][kKick] = 8;
+    drum.laneLengthsPerScene[0][kKick] = 4;
+    s.grid.timerCallback();
+
+    s.mouse->drag (s.grid.getLaneLengthBox (kKick), { 17, 9 }, { 17, 21 });
+    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Kick: 6 steps over 3", "action.lanelength"));
+
+    s.mouse->drag (s.grid.getLaneLengthBox (kSnare), { 17, 9 }, { 17, 141 }); // 16 over 16 down to 5
+    EXPECT_EQ (drum.laneStepsPerScene[0][kSnare], 5);
+    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Snare: loop length 5 of 16", "action.lanelength"));
+
+    s.mouse->drag (s.grid.getLaneStepsBox (kSnare), { 17, 9 }, { 17, -3 });
+    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Snare: 6 steps over 5", "action.lanesteps"));
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "editor/HelpText.h"
 #include "editor/PluginEditor.h"
 #include "editor/Theme.h"
 #include "support/EngineHarness.h"
+#include "support/ScopedFreshHome.h"
 #include "support/UserMouse.h"
 
 #include <memory>
 
 /** The processor with a play head, its editor in a window on the (virtual) screen and a user's mouse, so a test
-    clicks the real controls and then renders what the engine plays. */
+    clicks the real controls and then renders what the engine plays. Settings and presets live in a fresh home. */
 class EditorOnScreen
 {
 public:
@@ -31,12 +33,23 @@ public:
 
     DrumProcessor& drum() { return engine.processor.drumProcessor; }
 
+    /** The status strip's text. */
+    juce::String status() const { return editor->statusText(); }
+
+    /** A message as the strip shows it: the text, then " - " and the help text of the key when it has one. */
+    static juce::String withHelp (const juce::String& text, const juce::String& helpKey)
+    {
+        const auto help = HelpText::lookup (helpKey);
+        return help.isEmpty() ? text : text + " - " + help;
+    }
+
     /** A parameter's value in its own units. */
     float parameter (const juce::String& id) const
     {
         return engine.processor.parameters.getRawParameterValue (id)->load();
     }
 
+    ScopedFreshHome home; // before the processor, which reads the user presets from it
     EngineHarness engine;
     std::unique_ptr<TinkerbeatAudioProcessorEditor> editor;
     std::unique_ptr<UserMouse> mouse;

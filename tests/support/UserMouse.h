@@ -12,7 +12,7 @@ public:
     {
         if (window.getPeer() == nullptr)
         {
-            window.addToDesktop (0);
+            window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
             addedToDesktop = true;
         }
         window.setVisible (true);
@@ -70,6 +70,9 @@ public:
         jassert (peer != nullptr);
         const auto inWindow = window.getLocalPoint (&target, local.toFloat());
         time += 20; // far enough apart to be separate events, close enough for a double-click
+
+        // The framework asks the server where the pointer really is (hover tests), so the pointer moves first.
+        juce::Desktop::setMousePosition (window.localPointToGlobal (inWindow).roundToInt());
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttons,
                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
     }
