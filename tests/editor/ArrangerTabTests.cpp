@@ -203,8 +203,10 @@ TEST (ArrangerPage, DraggingASlotChangesItsSceneTwelvePixelsAStepWithinTheSixtee
         s.mouse->drag (s.timeline, centre, centre - juce::Point<int> (0, c.dragUp));
 
         EXPECT_EQ (s.chain(), entries ({ { c.expected, 2 } })) << c.dragUp;
-        if (c.expected != c.startScene)
-            EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Slot 1: scene " + juce::String (c.expected + 1), "action.arrangerscene"));
+        const auto expectedStatus = c.expected == c.startScene ? juce::String ("Arranger slot 1 selected")
+                                                               : "Slot 1: scene " + juce::String (c.expected + 1);
+        EXPECT_EQ (s.status(), EditorOnScreen::withHelp (expectedStatus, c.expected == c.startScene ? "action.arrangerslot"
+                                                                                                    : "action.arrangerscene"));
     }
 }
 
