@@ -19,9 +19,10 @@ ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
     : processor (processorToUse), drumProcessor (processorToUse.drumProcessor)
 {
     arrangerToggle.setColour (juce::ToggleButton::textColourId, Theme::gActive->text);
-    // The attachment has set the parameter by the time the click handler runs.
+    // The attachment has set the parameter by the time the click handler runs; automation stays silent.
     arrangerToggle.onClick = [this] {
-        postMessage (arrangerToggle.getToggleState() ? "Arranger: on" : "Arranger: off", "drumarrangeron");
+        if (arrangerToggle.isUserClick())
+            postMessage (arrangerToggle.getToggleState() ? "Arranger: on" : "Arranger: off", "drumarrangeron");
     };
     arrangerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         processor.parameters, "drumarrangeron", arrangerToggle);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/UserClickButton.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,7 +50,7 @@ public:
 
     DrumProcessor& getDrumProcessor() noexcept { return drumProcessor; }
     ArrangerTimeline& getTimeline() noexcept { return *timeline; }
-    juce::ToggleButton& getArrangerToggle() noexcept { return arrangerToggle; }
+    UserClickToggleButton& getArrangerToggle() noexcept { return arrangerToggle; }
 
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
@@ -67,7 +68,7 @@ private:
     DrumProcessor& drumProcessor;
     std::unique_ptr<ArrangerTimeline> timeline;
     juce::Rectangle<int> headerArea;
-    juce::ToggleButton arrangerToggle { "Arranger" };
+    UserClickToggleButton arrangerToggle { "Arranger" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> arrangerAttachment;
     int caret = 0;
     bool lastPolymeter = false;

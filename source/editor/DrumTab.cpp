@@ -69,7 +69,11 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
         mute.setClickingTogglesState (true);
         muteAttachments[(size_t) lane] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             processor.parameters, DrumLanes::paramId (lane, "mute"), mute);
-        mute.onClick = [this, lane] { onMuteClicked (lane); };
+        // Only the user's click switches the lane's solo off and speaks; automation and presets move it silently.
+        mute.onClick = [this, lane] {
+            if (getMuteButton (lane).isUserClick())
+                onMuteClicked (lane);
+        };
         addAndMakeVisible (mute);
 
         auto& solo = getSoloButton (lane);
@@ -77,7 +81,10 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
         solo.setClickingTogglesState (true);
         soloAttachments[(size_t) lane] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             processor.parameters, DrumLanes::paramId (lane, "solo"), solo);
-        solo.onClick = [this, lane] { onSoloClicked (lane); };
+        solo.onClick = [this, lane] {
+            if (getSoloButton (lane).isUserClick())
+                onSoloClicked (lane);
+        };
         addAndMakeVisible (solo);
     }
 

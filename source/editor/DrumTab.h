@@ -3,6 +3,7 @@
 #include "editor/NumberDragBox.h"
 #include "editor/SceneSelectorComponent.h"
 #include "editor/StepButton.h"
+#include "editor/UserClickButton.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,8 +79,8 @@ public:
     NumberDragBox& getLaneStepsBox (int lane) { return laneStepsBoxes[(size_t) lane]; }
     NumberDragBox& getLaneLengthBox (int lane) { return laneLengthBoxes[(size_t) lane]; }
     juce::TextButton& getSlotButton (int lane) { return slotButtons[(size_t) lane]; }
-    juce::TextButton& getMuteButton (int lane) { return muteButtons[(size_t) lane]; }
-    juce::TextButton& getSoloButton (int lane) { return soloButtons[(size_t) lane]; }
+    UserClickTextButton& getMuteButton (int lane) { return muteButtons[(size_t) lane]; }
+    UserClickTextButton& getSoloButton (int lane) { return soloButtons[(size_t) lane]; }
     SceneSelectorComponent& getSceneSelector() { return sceneSelector; }
     juce::ComboBox& getLaneFilterBox() { return laneFilterBox; }
     juce::ToggleButton& getFollowToggle() { return followToggle; }
@@ -140,9 +141,9 @@ private:
     std::array<NumberDragBox, kNumLanes> laneStepsBoxes;
     std::array<NumberDragBox, kNumLanes> laneLengthBoxes;
     std::array<juce::TextButton, kNumLanes> slotButtons;
-    std::array<juce::TextButton, kNumLanes> muteButtons;
+    std::array<UserClickTextButton, kNumLanes> muteButtons;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, kNumLanes> muteAttachments;
-    std::array<juce::TextButton, kNumLanes> soloButtons;
+    std::array<UserClickTextButton, kNumLanes> soloButtons;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, kNumLanes> soloAttachments;
     juce::TextButton randomButton { "Random" };
     juce::TextButton mutateButton { "Mutate" };

@@ -239,6 +239,12 @@ TEST (ArrangerPage, AnArrangerEditChangesWhatTheChainPlays)
     s.drum().patterns[6][2][0] = 1; // only scene 7 has a step: clap on step 1
     s.loadChain ({ { 0, 1 } });
 
+    s.editor->showFeedback ("quiet");
+    s.engine.set ("drumarrangeron", 1.0f); // automation moves the switch without a word
+    EXPECT_TRUE (s.arranger.getArrangerToggle().getToggleState());
+    EXPECT_EQ (s.status(), "quiet");
+    s.engine.set ("drumarrangeron", 0.0f);
+
     s.mouse->click (s.arranger.getArrangerToggle());
     EXPECT_EQ (s.parameter ("drumarrangeron"), 1.0f);
     EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Arranger: on", "drumarrangeron"));

@@ -142,6 +142,19 @@ TEST (GridPage, MuteAndSoloOfALaneExcludeEachOther)
     EXPECT_EQ (s.parameter (solo), 0.0f);
 }
 
+TEST (GridPage, HostAutomationMovesMuteAndSoloSilentlyAndExcludesNothing)
+{
+    GridOnScreen s;
+    s.editor->showFeedback ("quiet");
+    s.engine.set (DrumLanes::paramId (kKick, "mute"), 1.0f);
+    s.engine.set (DrumLanes::paramId (kKick, "solo"), 1.0f);
+
+    EXPECT_TRUE (s.grid.getMuteButton (kKick).getToggleState()); // the buttons follow their parameters
+    EXPECT_TRUE (s.grid.getSoloButton (kKick).getToggleState());
+    EXPECT_EQ (s.parameter (DrumLanes::paramId (kKick, "mute")), 1.0f); // only a user's click excludes
+    EXPECT_EQ (s.status(), "quiet");
+}
+
 //==============================================================================
 TEST (GridPage, ASceneButtonChangesTheEditedSceneWhichThenPlays)
 {
