@@ -2,9 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Drives a component with mouse events through its window, as a user's mouse would: the events enter at the
-    window's peer, so hit-testing, transforms and the framework's click and drag logic all run. The window is
-    put on the desktop (under Xvfb in the test runs) for the helper's lifetime. */
+/** Drives a component with pointer events through its window, as a user's hand would: the events enter at the
+    window's peer, so hit-testing, transforms and the framework's click, drag and double-click logic all run.
+    The window is put on the desktop (under Xvfb in the test runs) for the helper's lifetime.
+
+    The events come from a pen, which the framework treats like a mouse except that it takes a pen's position
+    from its events alone: for a mouse it asks the X server, whose pointer is shared by every test process on
+    the virtual display at the same time. So tests neither move nor depend on that pointer. (Touch, which would
+    do the same, is not available on Linux.) */
 class UserMouse
 {
 public:
@@ -63,7 +68,7 @@ public:
 
     void release (juce::Component& target, juce::Point<int> local) { moveTo (target, local, {}); }
 
-    /** Moves the mouse with the given buttons held. */
+    /** Moves the pointer with the given buttons held. */
     void moveTo (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
     {
         auto* peer = window.getPeer();
@@ -71,9 +76,7 @@ public:
         const auto inWindow = window.getLocalPoint (&target, local.toFloat());
         time += 20; // far enough apart to be separate events, close enough for a double-click
 
-        // The framework asks the server where the pointer really is (hover tests), so the pointer moves first.
-        juce::Desktop::setMousePosition (window.localPointToGlobal (inWindow).roundToInt());
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttons,
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::pen, inWindow, buttons,
                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
     }
 
