@@ -2,9 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if defined(__linux__)
+ #include <dlfcn.h>
+#endif
+
 /** Drives a component with pointer events through its window, as a user's hand would: the events enter at the
     window's peer, so hit-testing, transforms and the framework's click, drag and double-click logic all run.
-    The window is put on the desktop (under Xvfb in the test runs) for the helper's lifetime.
+    The window is put on the desktop (under Xvfb in the test runs), unmapped, for the helper's lifetime.
 
     The events come from a pen, which the framework treats like a mouse except that it takes a pen's position
     from its events alone: for a mouse it asks the X server, whose pointer is shared by every test process on
@@ -15,12 +19,19 @@ class UserMouse
 public:
     explicit UserMouse (juce::Component& windowToUse) : window (windowToUse)
     {
+        toleratePassingXErrors();
         if (window.getPeer() == nullptr)
         {
             window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
             addedToDesktop = true;
         }
         window.setVisible (true);
+
+        // The component is visible, so it takes events, but its X window is not mapped: a mapped window would
+        // take the display's input focus on the first click, from another test process's window, and expose
+        // itself over other windows. Events entering at the peer need neither.
+        if (auto* peer = window.getPeer(); peer != nullptr && addedToDesktop)
+            peer->setVisible (false);
     }
 
     ~UserMouse()
@@ -81,6 +92,28 @@ public:
     }
 
 private:
+    /** The framework asks which window has the focus and then looks that window up; on a display shared by test
+        processes it may belong to a process that has just closed it. A standalone application answers such
+        X errors with the framework's own handler, which ignores them; a test program would end on Xlib's
+        default one. This installs the same ignoring handler, once per process. */
+    static void toleratePassingXErrors()
+    {
+#if defined(__linux__)
+        static const bool installed = [] {
+            auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+            if (xlib == nullptr)
+                return false;
+            using Handler = int (*) (void*, void*);
+            auto setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (xlib, "XSetErrorHandler"));
+            if (setHandler == nullptr)
+                return false;
+            setHandler ([] (void*, void*) { return 0; });
+            return true;
+        }();
+        (void) installed;
+#endif
+    }
+
     juce::Component& window;
     bool addedToDesktop = false;
     juce::int64 time = juce::Time::currentTimeMillis();
