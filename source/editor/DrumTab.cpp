@@ -16,12 +16,9 @@ constexpr int kMinCellWidth = 12;
 constexpr float kPanelCornerRadius = 6.0f;
 constexpr float kHaloCornerRadius = 5.0f;
 constexpr float kHaloAlpha = 0.4f;
-constexpr int kLengthMinimum = 3;
-constexpr int kLengthMaximum = 16;
 
 /** x rounded to the nearest integer, halves away from zero. */
 int roundHalfAway (double x) { return (int) std::round (x); }
-
 } // namespace
 
 DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
@@ -46,7 +43,7 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
         auto& lengthBox = getLaneLengthBox (lane);
         stepsBox.onChange = [this, lane] (int n) { onLaneStepsChanged (lane, n); };
         lengthBox.onChange = [this, lane] (int n) { onLaneLengthChanged (lane, n); };
-        lengthBox.setRange (kLengthMinimum, kLengthMaximum);
+        lengthBox.setRange (kMinLaneLength, kMaxLaneLength);
         addAndMakeVisible (stepsBox);
         addAndMakeVisible (lengthBox);
     }

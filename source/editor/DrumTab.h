@@ -24,6 +24,9 @@ public:
     static constexpr int kNumLanes = DrumProcessor::NUM_LANES;
     static constexpr int kNumSteps = DrumProcessor::NUM_STEPS;
     static constexpr int kBaseSteps = 16; // steps per lane with polymeter off, and the grid's base columns
+    static constexpr int kMinLaneSteps = 2;  // the lane boxes' limits; the engine itself only clamps to 1 .. 32
+    static constexpr int kMinLaneLength = 3;
+    static constexpr int kMaxLaneLength = 16;
 
     explicit DrumTab (TinkerbeatAudioProcessor& processor);
     ~DrumTab() override;

@@ -9,9 +9,6 @@
 
 namespace
 {
-constexpr int kMinLaneSteps = 2;
-constexpr int kLengthMinimum = 3;
-constexpr int kLengthMaximum = 16;
 constexpr int kNumStarValues = 5; // off, slots 1 to 4
 constexpr juce::uint32 kMuteOnColour = 0xFFC24A4A; // the same red in both themes
 
@@ -175,7 +172,7 @@ void DrumTab::onLaneLengthChanged (int lane, int newLength)
     const auto scene = drumProcessor.editingScene.load();
     const int steps = drumProcessor.laneStepsPerScene[scene][lane];
     const int length = drumProcessor.laneLengthsPerScene[scene][lane];
-    const auto newLengthClamped = juce::jlimit (kLengthMinimum, kLengthMaximum, newLength);
+    const auto newLengthClamped = juce::jlimit (kMinLaneLength, kMaxLaneLength, newLength);
 
     const auto maxSteps = maxStepsFor (newLengthClamped);
     const bool followsLength = steps == length;
