@@ -1,7 +1,8 @@
-# Benchmarks: programs that print real-time factors, never run as tests. TinkerbeatBench times the whole
-# engine; FxBench times the effects section alone, setup by setup.
+# Benchmarks: programs that print real-time factors and times, never run as tests. TinkerbeatBench times the
+# whole engine; FxBench times the effects section alone, setup by setup; EditorBench times building and painting
+# the editor window.
 
-foreach(bench TinkerbeatBench FxBench)
+foreach(bench TinkerbeatBench FxBench EditorBench)
     add_executable(${bench})
     # Like the tests, they take the shared code's include paths and definitions, not its sources.
     target_include_directories(${bench} PRIVATE
@@ -14,3 +15,4 @@ endforeach()
 
 target_sources(TinkerbeatBench PRIVATE bench/EngineBench.cpp)
 target_sources(FxBench PRIVATE bench/FxBench.cpp)
+target_sources(EditorBench PRIVATE bench/EditorBench.cpp)

@@ -7,7 +7,10 @@ file(GLOB TINKERBEAT_STANDALONE_TESTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_
 
 tinkerbeat_add_engine_test_program(TinkerbeatStandaloneTests ${TINKERBEAT_STANDALONE_TESTS})
 target_compile_definitions(TinkerbeatStandaloneTests PRIVATE
-    TINKERBEAT_STANDALONE_TEST_WORK="${CMAKE_BINARY_DIR}/standalone-gtest")
+    TINKERBEAT_STANDALONE_TEST_WORK="${CMAKE_BINARY_DIR}/standalone-gtest"
+    TINKERBEAT_STANDALONE_APP="$<TARGET_FILE:Tinkerbeat_Standalone>")
+# One test runs the built application itself and clicks its window.
+add_dependencies(TinkerbeatStandaloneTests Tinkerbeat_Standalone)
 target_link_libraries(TinkerbeatStandaloneTests PRIVATE PkgConfig::JACK)
 
 # CTest runs each test in a program run of its own, each with a server of its own. JACK registers at most eight
