@@ -1,6 +1,7 @@
 // Editor benchmark: the CPU time to build the editor window, and of one full paint of the whole window with the
-// software renderer at 1x (1012 x 704) and 2x (2024 x 1408), the standalone's design size. Run: build/EditorBench
-// [repeats]. Prints the median and the fastest of the repeats, in milliseconds of CPU time.
+// software renderer at 1x (1012 x 704) and 2x (2024 x 1408), the standalone's design size, then at 2x with the grid
+// and the arranger page in front. Run: build/EditorBench [repeats]. Prints the median and the fastest of the
+// repeats, in milliseconds of CPU time.
 
 #include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,7 +46,7 @@ TinkerbeatAudioProcessorEditor* newEditor (TinkerbeatAudioProcessor& processor)
     return dynamic_cast<TinkerbeatAudioProcessorEditor*> (processor.createEditor());
 }
 
-void paintWindow (TinkerbeatAudioProcessorEditor& editor, float scale)
+void paintWindow (TinkerbeatAudioProcessorEditor& editor, float scale, const juce::String& what = {})
 {
     const auto height = EditorLayout::designHeight (editor.isStandalone());
     const auto width = juce::roundToInt ((float) EditorLayout::kDesignWidth * scale);
@@ -52,7 +54,7 @@ void paintWindow (TinkerbeatAudioProcessorEditor& editor, float scale)
 
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
     const auto label = juce::String ("paint ") + juce::String (width) + " x " + juce::String (editor.getHeight())
-                       + " (" + juce::String (scale, 0) + "x)";
+                       + " (" + juce::String (scale, 0) + "x)" + what;
 
     measure (label.toRawUTF8(), 50, [&]
     {
@@ -82,6 +84,13 @@ int main (int argc, char** argv)
         std::unique_ptr<TinkerbeatAudioProcessorEditor> editor (newEditor (processor));
         paintWindow (*editor, 1.0f);
         paintWindow (*editor, 2.0f);
+
+        // The pattern-editing pages in front, each under its own label.
+        for (const auto& [tab, name] : { std::pair (0, ", Grid"), std::pair (1, ", Arranger") })
+        {
+            editor->tabs.setCurrentTabIndex (tab);
+            paintWindow (*editor, 2.0f, name);
+        }
     }
 
     home.deleteRecursively();
