@@ -1,6 +1,8 @@
 #include "editor/ArrangerTab.h"
 #include "editor/ArrangerTimeline.h"
 #include "editor/EditorOnScreen.h"
+#include "support/Pixels.h"
+#include "support/ScopedTheme.h"
 
 #include <vector>
 
@@ -58,14 +60,6 @@ struct ArrangerOnScreen : EditorOnScreen
             if (timeline.getKeypadButton (k).findColour (juce::TextButton::buttonColourId) == Theme::gActive->accent)
                 return k;
         return -1;
-    }
-
-    juce::Image paintTimeline()
-    {
-        juce::Image image (juce::Image::ARGB, timeline.getWidth(), timeline.getHeight(), true);
-        juce::Graphics g (image);
-        timeline.paintEntireComponent (g, false);
-        return image;
     }
 
     ArrangerTab& arranger = editor->arrangerTab;
@@ -281,7 +275,7 @@ TEST (ArrangerPageLook, CellsShowSceneBarsSelectionAndTheSlotInPlay)
     for (const auto* scheme : { &Theme::kLight, &Theme::kDark })
     {
         ArrangerOnScreen s;
-        Theme::gActive = scheme;
+        const ScopedTheme theme (*scheme);
         s.editor->sendLookAndFeelChange();
         s.loadChain ({ { 0, 1 }, { 4, 3 } });
         s.engine.set ("drumarrangeron", 1.0f);
@@ -289,7 +283,7 @@ TEST (ArrangerPageLook, CellsShowSceneBarsSelectionAndTheSlotInPlay)
         s.engine.render (1);
         s.arranger.timerCallback();
 
-        auto image = s.paintTimeline();
+        auto image = pixels::render (s.timeline);
         const auto first = s.timeline.getBlockRect (0), second = s.timeline.getBlockRect (1);
         EXPECT_EQ (image.getPixelAt (first.getX() + 8, first.getBottom() - 8), scheme->cell);
         EXPECT_EQ (image.getPixelAt (second.getX() + 8, second.getBottom() - 8), scheme->accent); // in play
@@ -310,10 +304,9 @@ TEST (ArrangerPageLook, CellsShowSceneBarsSelectionAndTheSlotInPlay)
         // A host scene override shows no slot in play, though the arranger is on.
         s.engine.set ("drumscene", 3.0f);
         s.arranger.timerCallback();
-        image = s.paintTimeline();
+        image = pixels::render (s.timeline);
         EXPECT_EQ (image.getPixelAt (second.getX() + 8, second.getBottom() - 8), scheme->cell);
     }
-    Theme::gActive = &Theme::kDark;
 }
 
 TEST (ArrangerPagePlayback, ATickRepaintsTheProgressLineOrTheTwoCellsThatChanged)

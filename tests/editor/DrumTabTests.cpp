@@ -1,4 +1,6 @@
 #include "editor/EditorOnScreen.h"
+#include "support/Pixels.h"
+#include "support/ScopedTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -404,33 +406,23 @@ TEST (GridPagePlayheads, TheHaloSurroundsThePlayheadCellAndDimsForAnotherScene)
     for (const auto* scheme : { &Theme::kLight, &Theme::kDark })
     {
         GridOnScreen s;
-        Theme::gActive = scheme;
+        const ScopedTheme theme (*scheme);
         s.grid.sendLookAndFeelChange();
         s.engine.render (12);
         s.grid.timerCallback();
 
         const auto haloPixel = [&] (int step) {
             const auto cell = s.grid.cellBounds (kKick, step);
-            juce::Image image (juce::Image::ARGB, s.grid.getWidth(), s.grid.getHeight(), true);
-            juce::Graphics g (image);
-            s.grid.paintEntireComponent (g, false);
-            return image.getPixelAt (cell.getX() - 2, cell.getCentreY());
+            return pixels::render (s.grid).getPixelAt (cell.getX() - 2, cell.getCentreY());
         };
 
-        const auto expect = [] (juce::Colour actual, juce::Colour wanted) {
-            EXPECT_NEAR (actual.getRed(), wanted.getRed(), 2);
-            EXPECT_NEAR (actual.getGreen(), wanted.getGreen(), 2);
-            EXPECT_NEAR (actual.getBlue(), wanted.getBlue(), 2);
-        };
-
-        expect (haloPixel (1), scheme->panel.overlaidWith (scheme->playhead.withAlpha (0.4f)));
-        expect (haloPixel (0), scheme->panel);
+        EXPECT_TRUE (pixels::near (haloPixel (1), scheme->panel.overlaidWith (scheme->playhead.withAlpha (0.4f))));
+        EXPECT_TRUE (pixels::near (haloPixel (0), scheme->panel));
 
         // Edit another scene than the one playing: the halo dims.
         s.mouse->click (s.grid.getSceneSelector().getButton (5));
-        expect (haloPixel (1), scheme->panel.overlaidWith (scheme->dimText.withAlpha (0.4f)));
+        EXPECT_TRUE (pixels::near (haloPixel (1), scheme->panel.overlaidWith (scheme->dimText.withAlpha (0.4f))));
     }
-    Theme::gActive = &Theme::kDark;
 }
 
 //==============================================================================

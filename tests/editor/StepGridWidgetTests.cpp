@@ -2,6 +2,8 @@
 #include "editor/SceneSelectorComponent.h"
 #include "editor/StepButton.h"
 #include "editor/Theme.h"
+#include "support/Pixels.h"
+#include "support/ScopedTheme.h"
 #include "support/UserMouse.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +28,6 @@ struct WidgetWindow
     Widget widget;
     UserMouse mouse { window };
 };
-
-juce::Image paintComponent (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
 
 const juce::Point<int> kCentre { 19, 19 };
 } // namespace
@@ -119,20 +113,20 @@ TEST (StepButtonLook, TheBarRisesWithTheVelocityAndTheLabelGoesAtZero)
     };
 
     cell.setVelocity (0.5f);
-    auto image = paintComponent (cell);
+    auto image = pixels::render (cell);
     EXPECT_EQ (image.getPixelAt (19, 10), cell.cellColour);  // above the bar
     EXPECT_EQ (image.getPixelAt (3, 30), cell.barColour);    // inside the bar
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);        // the rounded corner stays clear
     EXPECT_GT (countWhite (image), 5);                        // the label
 
     cell.setVelocity (0.0f);
-    image = paintComponent (cell);
+    image = pixels::render (cell);
     EXPECT_EQ (image.getPixelAt (19, 36), cell.cellColour); // an on step at velocity 0 looks off
     EXPECT_EQ (countWhite (image), 0);
 
     cell.setVelocity (1.0f);
     cell.setOn (false);
-    image = paintComponent (cell);
+    image = pixels::render (cell);
     EXPECT_EQ (image.getPixelAt (19, 36), cell.cellColour);
     EXPECT_EQ (countWhite (image), 0);
 }
@@ -258,7 +252,7 @@ TEST (SceneSelector, TheEditedSceneIsHighlightedAndThePlayingSceneMarked)
 {
     for (const auto* scheme : { &Theme::kLight, &Theme::kDark })
     {
-        Theme::gActive = scheme;
+        const ScopedTheme theme (*scheme);
         SceneSelectorComponent row;
         row.setSize (800, 38);
         row.setCurrentScene (2);
@@ -276,21 +270,17 @@ TEST (SceneSelector, TheEditedSceneIsHighlightedAndThePlayingSceneMarked)
         const auto background = juce::Colour (0xFF000000);
 
         const auto paintRow = [&] {
-            juce::Image image (juce::Image::ARGB, row.getWidth(), row.getHeight(), true);
-            juce::Graphics g (image);
-            g.fillAll (background);
-            row.paint (g);
-            return image;
+            return pixels::render (row.getWidth(), row.getHeight(), [&] (juce::Graphics& g) {
+                g.fillAll (background);
+                row.paint (g);
+            });
         };
 
         row.setPlayingScene (3);
-        const auto expected = background.overlaidWith (scheme->playhead.withAlpha (0.3f));
-        const auto actual = paintRow().getPixelAt (haloPixel.x, haloPixel.y);
-        EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 2);
-        EXPECT_NEAR (actual.getRed(), expected.getRed(), 2);
+        EXPECT_TRUE (pixels::near (paintRow().getPixelAt (haloPixel.x, haloPixel.y),
+                                   background.overlaidWith (scheme->playhead.withAlpha (0.3f))));
 
         row.setPlayingScene (16); // outside 0 .. 15: no marker
         EXPECT_EQ (paintRow().getPixelAt (haloPixel.x, haloPixel.y), background);
     }
-    Theme::gActive = &Theme::kDark;
 }
