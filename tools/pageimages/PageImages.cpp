@@ -1,7 +1,8 @@
 // Paints the grid and arranger pages of the standalone editor, in both themes, into PNG files, so that a
 // reviewer can check them against the design: TinkerbeatPageImages [folder] (default: ./page-images).
 // The pages show a generated pattern with a per-step slot lane, mute and solo, the playheads after a bar's
-// first beat, and an arranger chain playing its third slot. Settings go to a temporary home folder.
+// first beat, the same scene with polymeter lanes, and an arranger chain playing its third slot. Settings go to
+// a temporary home folder.
 
 #include "editor/PluginEditor.h"
 
@@ -101,6 +102,20 @@ int main (int argc, char** argv)
         play (*processor, 46); // past beat 1: the playheads stand on step 5
         editor->drumTab.timerCallback();
         bool ok = shoot (0, "Grid");
+
+        // Polymeter: the lane boxes appear and each lane spreads its steps over its loop length.
+        auto& drum = processor->drumProcessor;
+        drum.polymeterOn = true;
+        const int clocks[][2] { { 3, 4 }, { 32, 16 }, { 6, 3 }, { 5, 4 }, { 16, 16 }, { 7, 8 }, { 12, 12 }, { 2, 16 } };
+        for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
+        {
+            drum.laneStepsPerScene[0][lane] = clocks[lane][0];
+            drum.laneLengthsPerScene[0][lane] = clocks[lane][1];
+        }
+        play (*processor, 8); // the clock takes up the new geometry
+        editor->drumTab.timerCallback();
+        ok = shoot (0, "GridPolymeter") && ok;
+        drum.polymeterOn = false;
 
         processor->setStandalonePlaying (false);
         fillChain (processor->drumProcessor, editor->arrangerTab);
