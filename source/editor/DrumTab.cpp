@@ -128,6 +128,7 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
     addAndMakeVisible (swingSlider);
 
     followToggle.setToggleState (drumProcessor.followArranger.load(), juce::dontSendNotification);
+    followToggle.setEnabled (followTogglePossible()); // as the timer keeps it, so its first tick repaints nothing
     followToggle.onClick = [this] {
         const bool on = followToggle.getToggleState();
         drumProcessor.followArranger.exchange (on);
@@ -353,7 +354,7 @@ void DrumTab::timerCallback()
         }
     }
 
-    followToggle.setEnabled (drumProcessor.hostScene.load() >= 0 || arrangerSwitchOn());
+    followToggle.setEnabled (followTogglePossible());
 
     sceneSelector.setCurrentScene (drumProcessor.editingScene.load());
     sceneSelector.setPlayingScene (drumProcessor.playingScene.load());

@@ -126,6 +126,7 @@ private:
     juce::String slotButtonText (int lane) const;
     juce::String stepLabel (int lane, int value) const;
     bool arrangerSwitchOn() const;
+    bool followTogglePossible() const;
 
     /** Sends a message to the editor's status strip, when the page sits inside an editor. */
     void postMessage (const juce::String& text, const juce::String& helpKey);

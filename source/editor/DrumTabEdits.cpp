@@ -83,6 +83,12 @@ bool DrumTab::arrangerSwitchOn() const
     return raw != nullptr && raw->load() >= 0.5f;
 }
 
+bool DrumTab::followTogglePossible() const
+{
+    // Following needs something other than the edited scene to choose what plays: the host or the arranger.
+    return drumProcessor.hostScene.load() >= 0 || arrangerSwitchOn();
+}
+
 void DrumTab::setFollowArranger (bool on)
 {
     drumProcessor.followArranger.exchange (on);

@@ -309,6 +309,15 @@ TEST (ArrangerPageLook, CellsShowSceneBarsSelectionAndTheSlotInPlay)
     }
 }
 
+TEST (ArrangerPagePlayback, TheFirstTicksOfAnIdlePageRepaintNothing)
+{
+    ArrangerOnScreen s;
+    RepaintRecorder repaints (s.arranger);
+    for (int tick = 0; tick < 3; ++tick)
+        s.arranger.timerCallback();
+    EXPECT_TRUE (repaints.areas.isEmpty());
+}
+
 TEST (ArrangerPagePlayback, ATickRepaintsTheProgressLineOrTheTwoCellsThatChanged)
 {
     ArrangerOnScreen s;

@@ -376,6 +376,15 @@ TEST (GridPage, FollowShowsEachNewPlayingSceneOfTheArranger)
 }
 
 //==============================================================================
+TEST (GridPagePlayheads, TheFirstTicksOfAnIdlePageRepaintNothing)
+{
+    GridOnScreen s;
+    RepaintRecorder repaints (s.grid);
+    for (int tick = 0; tick < 3; ++tick)
+        s.grid.timerCallback();
+    EXPECT_TRUE (repaints.areas.isEmpty());
+}
+
 TEST (GridPagePlayheads, ATickRepaintsOnlyTheOldAndNewPlayheadCells)
 {
     GridOnScreen s;
