@@ -15,6 +15,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 /** The plug-in's window: the tab frame with its seven pages, the preset row, the standalone transport row and the
     status strip, all laid out on one fixed-size component, `content`, that is scaled into the window.
 

@@ -69,7 +69,7 @@ struct AppWindow
     }
 };
 
-class ApplicationOnJack : public ::testing::Test
+class ApplicationOnScreen : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -167,7 +167,7 @@ void expectKickOnEachBeat (const float* x, std::int64_t start, int beats)
 }
 } // namespace
 
-TEST_F (ApplicationOnJack, PlayButtonInTheWindowPlaysTheDefaultKickOnItsBeatsAndStopsIt)
+TEST_F (ApplicationOnScreen, PlayButtonInTheWindowPlaysTheDefaultKickOnItsBeatsAndStopsIt)
 {
     const auto idleFrom = now();
     ASSERT_TRUE (waitUntil (idleFrom + kRate / 2));
