@@ -1,7 +1,8 @@
 // Editor benchmark: the CPU time to build the editor window, and of one full paint of the whole window with the
-// software renderer at 1x (1012 x 704) and 2x (2024 x 1408), the standalone's design size, then of one full paint
-// of each page that has its own repaint load (mixer, effects, settings) at 2x. Run: build/EditorBench [repeats].
-// Prints the median and the fastest of the repeats, in milliseconds of CPU time.
+// software renderer at 1x (1012 x 704) and 2x (2024 x 1408), the standalone's design size, then at 2x with the grid
+// and the arranger page in front, then of one full paint of each page that has its own repaint load (mixer, effects,
+// settings) at 2x. Run: build/EditorBench [repeats]. Prints the median and the fastest of the repeats, in
+// milliseconds of CPU time.
 
 #include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,7 +47,7 @@ TinkerbeatAudioProcessorEditor* newEditor (TinkerbeatAudioProcessor& processor)
     return dynamic_cast<TinkerbeatAudioProcessorEditor*> (processor.createEditor());
 }
 
-void paintWindow (TinkerbeatAudioProcessorEditor& editor, float scale)
+void paintWindow (TinkerbeatAudioProcessorEditor& editor, float scale, const juce::String& what = {})
 {
     const auto height = EditorLayout::designHeight (editor.isStandalone());
     const auto width = juce::roundToInt ((float) EditorLayout::kDesignWidth * scale);
@@ -53,7 +55,7 @@ void paintWindow (TinkerbeatAudioProcessorEditor& editor, float scale)
 
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
     const auto label = juce::String ("paint ") + juce::String (width) + " x " + juce::String (editor.getHeight())
-                       + " (" + juce::String (scale, 0) + "x)";
+                       + " (" + juce::String (scale, 0) + "x)" + what;
 
     measure (label.toRawUTF8(), 50, [&]
     {
@@ -104,6 +106,13 @@ int main (int argc, char** argv)
         std::unique_ptr<TinkerbeatAudioProcessorEditor> editor (newEditor (processor));
         paintWindow (*editor, 1.0f);
         paintWindow (*editor, 2.0f);
+
+        // The pattern-editing pages in front, each under its own label.
+        for (const auto& [tab, name] : { std::pair (0, ", Grid"), std::pair (1, ", Arranger") })
+        {
+            editor->tabs.setCurrentTabIndex (tab);
+            paintWindow (*editor, 2.0f, name);
+        }
 
         for (auto* tab : { "Mixer", "FX", "Settings" })
             paintPage (*editor, tab, 2.0f);

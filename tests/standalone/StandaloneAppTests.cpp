@@ -143,8 +143,7 @@ protected:
     std::unique_ptr<JackRecorder> recorder;
 };
 
-/** The kick starts again on each beat after `start`, with the first block that begins at or after the beat's
-    time, as every step does. The kick rings for over a second, so each new one shows as its attack rising well
+/** The kick starts again on each beat after `start`, on the beat's own sample, as every step does. The kick rings for over a second, so each new one shows as its attack rising well
     above the last one's tail. */
 void expectKickOnEachBeat (const float* x, std::int64_t start, int beats)
 {
@@ -156,8 +155,7 @@ void expectKickOnEachBeat (const float* x, std::int64_t start, int beats)
 
     for (int beat = 1; beat < beats; ++beat)
     {
-        const auto firstBlockOfBeat = ((std::int64_t) beat * kBeat + kPeriod - 1) / kPeriod * kPeriod;
-        const auto due = firstAttack + firstBlockOfBeat;
+        const auto due = firstAttack + (std::int64_t) beat * kBeat;
         const auto attack = firstAbove (x, due - kBeat / 4, due + 2 * kPeriod, attackLevel);
         // The last kick's fading tail, added to the new attack, lets it cross the level some 70 samples later.
         EXPECT_GE (attack, due - 32) << "beat " << beat << " came early or the tail never decayed";

@@ -1,0 +1,332 @@
+#include "editor/ArrangerTimeline.h"
+
+#include "editor/ArrangerTab.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kCellSize = 40;
+constexpr int kCellPitch = 50;
+constexpr int kCellsPerRow = 16;
+constexpr float kPanelCornerRadius = 6.0f;
+constexpr float kCellCornerRadius = 5.0f;
+constexpr float kDragThreshold = 4.0f;
+constexpr float kPixelsPerScene = 12.0f;
+constexpr float kProgressLineWidth = 2.0f;
+constexpr float kProgressLineInset = 4.0f;
+
+/** Outlines a rectangle with the stroke kept inside it. */
+void drawInsideOutline (juce::Graphics& g, juce::Rectangle<float> r, float thickness, float corner)
+{
+    g.drawRoundedRectangle (r.reduced (thickness / 2.0f), corner, thickness);
+}
+
+/** The page panels' 1 px outline: on the rectangle moved by half a pixel, its size less one (not below 0). */
+juce::Rectangle<float> halfPixelInset (juce::Rectangle<float> r)
+{
+    return { r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (0.0f, r.getWidth() - 1.0f), juce::jmax (0.0f, r.getHeight() - 1.0f) };
+}
+} // namespace
+
+ArrangerTimeline::ArrangerTimeline (ArrangerTab& ownerTab) : owner (ownerTab)
+{
+    titleLabel.setJustificationType (juce::Justification::centredLeft);
+    for (auto* label : { &titleLabel, &sceneLabel, &lengthLabel })
+        addAndMakeVisible (label);
+    applyLabelColours();
+
+    for (int k = 0; k < kNumScenes; ++k)
+    {
+        auto* button = sceneButtons.add (new juce::TextButton (juce::String (k + 1)));
+        button->setClickingTogglesState (false);
+        button->onClick = [this, k] { owner.typeScene (k); };
+        addAndMakeVisible (button);
+    }
+
+    insertButton.onClick = [this] { owner.insertAfterSelected(); };
+    deleteButton.onClick = [this] { owner.deleteSelected(); };
+    addAndMakeVisible (insertButton);
+    addAndMakeVisible (deleteButton);
+
+    lengthStepper.setRange (1.0, 8.0, 1.0);
+    lengthStepper.onValueChange = [this] (double v) { owner.setSelectedBars ((int) v); };
+    addAndMakeVisible (lengthStepper);
+}
+
+ArrangerTimeline::~ArrangerTimeline() = default;
+
+//==============================================================================
+void ArrangerTimeline::recomputeBlockRects()
+{
+    for (auto& r : blockRects)
+        r = {};
+    appendRect = {};
+
+    auto area = getLocalBounds().reduced (16);
+    area.removeFromTop (38);
+    if (area.isEmpty())
+        return;
+
+    const auto count = juce::jlimit (0, ArrangerTab::kMaxSlots, owner.getDrumProcessor().chainCount.load());
+    const auto cellAt = [&area] (int index) {
+        return juce::Rectangle<int> (area.getX() + kCellPitch + kCellPitch * (index % kCellsPerRow),
+                                     area.getY() + kCellPitch * (index / kCellsPerRow), kCellSize, kCellSize);
+    };
+
+    for (int i = 0; i < count; ++i)
+        blockRects[(size_t) i] = cellAt (i);
+
+    // A full chain puts the append cell in a seventeenth column beside the last slot.
+    appendRect = count == ArrangerTab::kMaxSlots ? blockRects[(size_t) count - 1].translated (kCellPitch, 0) : cellAt (count);
+}
+
+void ArrangerTimeline::refreshControls()
+{
+    auto& drum = owner.getDrumProcessor();
+    const auto count = drum.chainCount.load();
+    if (count < 1)
+        return;
+
+    const auto target = owner.targetSlot();
+    const auto highlighted = owner.appendCaretSelected() ? -1 : (int) drum.chain[target].scene;
+    const auto& scheme = *Theme::gActive;
+
+    for (int k = 0; k < kNumScenes; ++k)
+    {
+        auto& button = *sceneButtons[k];
+        const bool on = k == highlighted;
+        const auto textColour = on ? juce::Colours::white : scheme.text;
+        button.setColour (juce::TextButton::buttonColourId, juce::Colour (on ? scheme.accent : scheme.cell));
+        button.setColour (juce::TextButton::textColourOffId, textColour);
+        button.setColour (juce::TextButton::textColourOnId, textColour);
+    }
+
+    const int bars = drum.chain[target].bars;
+    const bool loops = drum.polymeterOn.load();
+    lengthStepper.format = loops ? (bars == 1 ? "%.0f loop" : "%.0f loops") : (bars == 1 ? "%.0f bar" : "%.0f bars");
+    lengthStepper.updateDisplay();
+    lengthStepper.setValue ((double) bars, juce::dontSendNotification);
+
+    insertButton.setEnabled (count < ArrangerTab::kMaxSlots);
+}
+
+//==============================================================================
+juce::Rectangle<float> ArrangerTimeline::progressLine (juce::Rectangle<int> cell, float progress)
+{
+    const auto r = cell.toFloat();
+    const auto p = juce::jlimit (0.0f, 1.0f, std::isfinite (progress) ? progress : 0.0f);
+    return { r.getX() + p * r.getWidth() - 1.0f, r.getY() + kProgressLineInset, kProgressLineWidth,
+             juce::jmax (0.0f, r.getHeight() - 2.0f * kProgressLineInset) };
+}
+
+juce::Rectangle<int> ArrangerTimeline::progressLineArea (juce::Rectangle<int> cell, float progress)
+{
+    return progressLine (cell, progress).getSmallestIntegerContainer();
+}
+
+void ArrangerTimeline::showPlayback (int slotInPlay, float progress)
+{
+    const auto count = owner.getDrumProcessor().chainCount.load();
+    if (slotInPlay >= count)
+        slotInPlay = -1;
+
+    const auto cellOf = [this] (int slot) {
+        return juce::isPositiveAndBelow (slot, ArrangerTab::kMaxSlots) ? blockRects[(size_t) slot] : juce::Rectangle<int>();
+    };
+
+    if (slotInPlay != shownSlotInPlay)
+    {
+        // The fill, outline and number colour of both cells change; the line may stick out by a pixel.
+        const auto oldCell = cellOf (shownSlotInPlay);
+        if (! oldCell.isEmpty())
+            repaint (oldCell.getUnion (progressLineArea (oldCell, shownProgress)));
+        shownSlotInPlay = slotInPlay;
+        shownProgress = progress;
+        const auto newCell = cellOf (slotInPlay);
+        if (! newCell.isEmpty())
+            repaint (newCell.getUnion (progressLineArea (newCell, progress)));
+        return;
+    }
+
+    if (slotInPlay < 0)
+        return;
+
+    const auto cell = cellOf (slotInPlay);
+    const auto oldLine = progressLineArea (cell, shownProgress);
+    const auto newLine = progressLineArea (cell, progress);
+    shownProgress = progress;
+    if (newLine != oldLine)
+    {
+        repaint (oldLine);
+        repaint (newLine);
+    }
+}
+
+//==============================================================================
+void ArrangerTimeline::drawLoopArrow (juce::Graphics& g, juce::Rectangle<float> area, const Theme::Scheme& scheme)
+{
+    const auto c = area.getCentre();
+    juce::Path arrow;
+    arrow.startNewSubPath (c.x + 8.0f, c.y);
+    arrow.lineTo (c.x - 8.0f, c.y);
+    arrow.startNewSubPath (c.x - 2.0f, c.y - 6.0f);
+    arrow.lineTo (c.x - 8.0f, c.y);
+    arrow.lineTo (c.x - 2.0f, c.y + 6.0f);
+
+    g.setColour (scheme.dimText);
+    g.strokePath (arrow, juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void ArrangerTimeline::paint (juce::Graphics& g)
+{
+    const auto& scheme = *Theme::gActive;
+    const auto& drum = owner.getDrumProcessor();
+
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (scheme.panel);
+    g.fillRoundedRectangle (bounds, kPanelCornerRadius);
+    g.setColour (scheme.panelOutline);
+    g.drawRoundedRectangle (halfPixelInset (bounds), kPanelCornerRadius, 1.0f);
+
+    const auto count = juce::jlimit (0, ArrangerTab::kMaxSlots, drum.chainCount.load());
+    const auto selected = owner.appendCaretSelected() ? -1 : owner.getCaret();
+    const auto accent = scheme.accent;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto cell = blockRects[(size_t) i];
+        if (cell.isEmpty() || ! g.clipRegionIntersects (cell))
+            continue;
+
+        const auto r = cell.toFloat();
+        const bool inPlay = i == shownSlotInPlay;
+        const bool isSelected = i == selected;
+
+        g.setColour (inPlay ? accent : scheme.cell);
+        g.fillRoundedRectangle (r, kCellCornerRadius);
+
+        const auto thickness = isSelected ? 2.5f : (inPlay ? 1.5f : 1.0f);
+        g.setColour (isSelected || inPlay ? accent : scheme.panelOutline);
+        drawInsideOutline (g, r, thickness, kCellCornerRadius);
+
+        if (inPlay)
+        {
+            g.setColour (scheme.playhead);
+            g.fillRect (progressLine (cell, shownProgress));
+        }
+
+        const auto textColour = inPlay ? juce::Colours::white : scheme.text;
+        g.setColour (textColour);
+        g.setFont (juce::Font (18.0f, juce::Font::bold));
+        g.drawText (juce::String (drum.chain[i].scene + 1), r, juce::Justification::centred, false);
+
+        const int bars = drum.chain[i].bars;
+        if (bars != 1)
+        {
+            g.setFont (juce::Font (12.0f, juce::Font::plain));
+            g.drawText (juce::String (bars), r.reduced (3.0f, 2.0f), juce::Justification::topRight, false);
+        }
+    }
+
+    if (! appendRect.isEmpty())
+    {
+        const auto r = appendRect.toFloat();
+        g.setColour (scheme.cell);
+        g.fillRoundedRectangle (r, kCellCornerRadius);
+        const bool appendSelected = owner.appendCaretSelected();
+        g.setColour (appendSelected ? accent : scheme.panelOutline);
+        drawInsideOutline (g, r, appendSelected ? 2.5f : 1.0f, kCellCornerRadius);
+        drawLoopArrow (g, r, scheme);
+    }
+}
+
+void ArrangerTimeline::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    titleLabel.setBounds (14, 14, w - 28, 22);
+    sceneLabel.setBounds (16, 170, 50, 20);
+    for (int k = 0; k < kNumScenes; ++k)
+        sceneButtons[k]->setBounds (66 + 50 * k, 160, 40, 40);
+
+    // The bottom row is cut from a row of width w - 32 at x 16; each width and gap takes only what is left.
+    auto row = juce::Rectangle<int> (16, h - 44, juce::jmax (0, w - 32), 28);
+    insertButton.setBounds (row.removeFromLeft (90));
+    row.removeFromLeft (8);
+    deleteButton.setBounds (row.removeFromLeft (90));
+    row.removeFromLeft (24);
+    lengthLabel.setBounds (row.removeFromLeft (50).withY (h - 40).withHeight (20));
+    lengthStepper.setBounds (row.removeFromLeft (110));
+
+    recomputeBlockRects();
+    refreshControls();
+}
+
+//==============================================================================
+void ArrangerTimeline::mouseMove (const juce::MouseEvent& e)
+{
+    const auto count = juce::jlimit (0, ArrangerTab::kMaxSlots, owner.getDrumProcessor().chainCount.load());
+    bool overBlock = false;
+    for (int i = 0; i < count && ! overBlock; ++i)
+        overBlock = blockRects[(size_t) i].contains (e.getPosition());
+
+    if (overBlock != hoverOverBlock)
+    {
+        hoverOverBlock = overBlock;
+        setMouseCursor (overBlock ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+    }
+}
+
+void ArrangerTimeline::mouseDown (const juce::MouseEvent& e)
+{
+    pressedSlot = -1;
+    const auto count = juce::jlimit (0, ArrangerTab::kMaxSlots, owner.getDrumProcessor().chainCount.load());
+    for (int i = 0; i < count; ++i)
+    {
+        if (blockRects[(size_t) i].contains (e.getPosition()))
+        {
+            pressedSlot = i;
+            dragStartY = e.position.y;
+            dragStartScene = owner.getDrumProcessor().chain[i].scene;
+            dragging = false;
+            owner.slotClicked (i);
+            return;
+        }
+    }
+
+    if (appendRect.contains (e.getPosition()))
+        owner.appendCaretClicked();
+}
+
+void ArrangerTimeline::mouseDrag (const juce::MouseEvent& e)
+{
+    if (pressedSlot < 0)
+        return;
+
+    const auto travel = dragStartY - e.position.y; // upward raises the scene
+    if (! dragging && std::abs (travel) < kDragThreshold)
+        return;
+
+    dragging = true;
+    const auto scene = juce::jlimit (0, kNumScenes - 1, dragStartScene + (int) std::round (travel / kPixelsPerScene));
+    owner.setSlotScene (pressedSlot, scene);
+}
+
+void ArrangerTimeline::mouseUp (const juce::MouseEvent&)
+{
+    pressedSlot = -1;
+}
+
+void ArrangerTimeline::lookAndFeelChanged()
+{
+    applyLabelColours();
+    refreshControls();
+}
+
+void ArrangerTimeline::applyLabelColours()
+{
+    for (auto* label : { &titleLabel, &sceneLabel, &lengthLabel })
+        label->setColour (juce::Label::textColourId, Theme::gActive->text);
+}
