@@ -37,7 +37,8 @@ endfunction()
 file(GLOB_RECURSE TINKERBEAT_ENGINE_TESTS CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/engine/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests/editor/*.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/tests/pages/*.cpp")
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/pages/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests/scripted/*.cpp")
 
 # A test program that links the plug-in's shared code. The shared code compiled the JUCE modules already: the
 # program takes its include paths and definitions, not its sources.

@@ -111,12 +111,20 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
     ready = true;
 
     showFeedback ("Welcome to Tinkerbeat. Let's have some fun!");
+
+    autoRunController.begin();
 }
 
 TinkerbeatAudioProcessorEditor::~TinkerbeatAudioProcessorEditor()
 {
     stopTimer();
     audioProcessor.onStateRestored = nullptr;
+
+    // A run ends with the window, silently, and puts back what it changed (the screenshot tool's theme).
+    for (auto* run : std::initializer_list<ScriptedRun*> { &demoController, &shotController })
+        if (run->isRunning())
+            run->stop ({}, false);
+
     setLookAndFeel (nullptr);
 
     // An in-window dialog is deleted by its own answer; one still open when the window closes would leak.

@@ -11,6 +11,9 @@
 #include "pages/MixerTab.h"
 #include "pages/SampleTab.h"
 #include "pages/SettingsTab.h"
+#include "scripted/AutoRun.h"
+#include "scripted/DemoMode.h"
+#include "scripted/Screenshots.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -135,5 +138,12 @@ private:
     /** Shows the tooltips that pages set on their controls, inside the scaled content. */
     juce::TooltipWindow tooltipWindow { &content };
 
+public:
+    // The standalone application's scripted runs, started only by the auto-run harness.
+    DemoController demoController { *this };
+    ShotController shotController { *this };
+    AutoRunController autoRunController { *this };
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TinkerbeatAudioProcessorEditor)
 };
