@@ -13,10 +13,12 @@ file(MAKE_DIRECTORY "${TINKERBEAT_TEST_HOME}")
 # Registers a GoogleTest program's tests with the test environment above and the given properties. The framework's
 # own PROPERTIES argument spreads a list-valued environment over the properties after it, dropping them, so the
 # properties are set by a script of ours that CTest reads after the discovered tests. Tests whose suite name ends
-# in "OnScreen" put windows on the one shared display and move its one pointer: they take turns.
-# Usage: tinkerbeat_discover_tests (<target> TIMEOUT <seconds> [RESOURCE_LOCK <name>])
+# in "OnScreen" put windows on the one shared display and move its one pointer: they take turns. Tests whose
+# suite name ends in JACK_PATTERN start a JACK server of their own; a machine registers at most eight, so those
+# take turns with every other test that does.
+# Usage: tinkerbeat_discover_tests (<target> TIMEOUT <seconds> [RESOURCE_LOCK <name>] [JACK_PATTERN <suffix>])
 function(tinkerbeat_discover_tests target)
-    cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;JACK_PATTERN" "" ${ARGN})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_NAMES)
 
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
@@ -25,6 +27,9 @@ function(tinkerbeat_discover_tests target)
         "  set(locks ${ARG_RESOURCE_LOCK})\n"
         "  if(name MATCHES \"^[A-Za-z0-9_/]*OnScreen[./]\")\n"
         "    list(APPEND locks tinkerbeat-display)\n"
+        "  endif()\n"
+        "  if(NOT \"${ARG_JACK_PATTERN}\" STREQUAL \"\" AND name MATCHES \"^[A-Za-z0-9_/]*${ARG_JACK_PATTERN}[./]\")\n"
+        "    list(APPEND locks tinkerbeat-jack-server)\n"
         "  endif()\n"
         "  set_tests_properties(\${name} PROPERTIES\n"
         "      ENVIRONMENT [==[${TINKERBEAT_TEST_ENVIRONMENT}]==]\n"
@@ -65,4 +70,5 @@ tinkerbeat_discover_tests(TinkerbeatTests TIMEOUT 300)
 
 include(cmake/HostTests.cmake)
 include(cmake/StandaloneTests.cmake)
+include(cmake/AutoRunTests.cmake)
 

@@ -66,6 +66,7 @@ bool ChildProgram::start (const std::vector<std::string>& args, const std::strin
     stop();
     logPath = logFile;
     error.clear();
+    status = -1;
 
     const auto program = args.empty() ? std::string() : findOnPath (args.front());
     if (program.empty())
@@ -115,9 +116,10 @@ bool ChildProgram::start (const std::vector<std::string>& args, const std::strin
 
 bool ChildProgram::hasExited()
 {
-    int status = 0;
-    if (pid > 0 && waitpid (pid, &status, WNOHANG) == pid)
+    int result = 0;
+    if (pid > 0 && waitpid (pid, &result, WNOHANG) == pid)
     {
+        status = result;
         pid = -1;
         return true;
     }

@@ -23,6 +23,9 @@ public:
 
     bool hasExited();
     bool isRunning() { return pid > 0 && ! hasExited(); }
+
+    /** How the program ended, as waitpid reports it; -1 while it runs or when stop() had to end it. */
+    int exitStatus() const { return status; }
     const std::string& lastError() const { return error; }
 
     /** The end of the program's log, for failure messages. */
@@ -30,6 +33,7 @@ public:
 
 private:
     pid_t pid = -1;
+    int status = -1;
     std::string logPath;
     std::string error;
 };
