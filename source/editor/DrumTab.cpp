@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/Theme.h"
+#include "pages/LaneSwitches.h"
 
 #include <cmath>
 
@@ -61,27 +62,28 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
 
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
+        const auto muteId = DrumLanes::paramId (lane, "mute");
+        const auto soloId = DrumLanes::paramId (lane, "solo");
+        const juce::String name (DrumLanes::kLanes[(size_t) lane].displayName);
+
         auto& mute = getMuteButton (lane);
         mute.setButtonText ("M");
         mute.setClickingTogglesState (true);
         muteAttachments[(size_t) lane] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            processor.parameters, DrumLanes::paramId (lane, "mute"), mute);
-        // Only the user's click switches the lane's solo off and speaks; automation and presets move it silently.
-        mute.onClick = [this, lane] {
-            if (getMuteButton (lane).isUserClick())
-                onMuteClicked (lane);
-        };
+            processor.parameters, muteId, mute);
+        LaneSwitches::excludePartner (mute, processor.parameters, soloId, [this, name, muteId] (bool on) {
+            postMessage (name + (on ? " muted" : " unmuted"), muteId);
+        });
         addAndMakeVisible (mute);
 
         auto& solo = getSoloButton (lane);
         solo.setButtonText ("S");
         solo.setClickingTogglesState (true);
         soloAttachments[(size_t) lane] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            processor.parameters, DrumLanes::paramId (lane, "solo"), solo);
-        solo.onClick = [this, lane] {
-            if (getSoloButton (lane).isUserClick())
-                onSoloClicked (lane);
-        };
+            processor.parameters, soloId, solo);
+        LaneSwitches::excludePartner (solo, processor.parameters, muteId, [this, name, soloId] (bool on) {
+            postMessage (name + (on ? " solo on" : " solo off"), soloId);
+        });
         addAndMakeVisible (solo);
     }
 

@@ -113,8 +113,6 @@ private:
     void onLaneStepsChanged (int lane, int steps);
     void onLaneLengthChanged (int lane, int length);
     void onSlotButtonClicked (int lane);
-    void onMuteClicked (int lane);
-    void onSoloClicked (int lane);
     void shiftSteps (bool left);
     void clearScene();
     void copyScene();

@@ -241,27 +241,6 @@ void DrumTab::onSlotButtonClicked (int lane)
                  "action.sampleslot");
 }
 
-void DrumTab::onMuteClicked (int lane)
-{
-    // The attachment has already set the mute parameter; mute and solo of a lane exclude each other here.
-    const bool muted = getMuteButton (lane).getToggleState();
-    if (muted)
-        if (auto* solo = processor.parameters.getParameter (DrumLanes::paramId (lane, "solo")))
-            solo->setValueNotifyingHost (0.0f);
-
-    postMessage (laneName (lane) + (muted ? " muted" : " unmuted"), DrumLanes::paramId (lane, "mute"));
-}
-
-void DrumTab::onSoloClicked (int lane)
-{
-    const bool soloed = getSoloButton (lane).getToggleState();
-    if (soloed)
-        if (auto* mute = processor.parameters.getParameter (DrumLanes::paramId (lane, "mute")))
-            mute->setValueNotifyingHost (0.0f);
-
-    postMessage (laneName (lane) + (soloed ? " solo on" : " solo off"), DrumLanes::paramId (lane, "solo"));
-}
-
 void DrumTab::sceneSelected (int scene)
 {
     drumProcessor.setEditingScene (scene);

@@ -13,11 +13,14 @@ void colour (juce::TextButton& button, juce::Colour onColour)
     button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
 }
 
-void excludePartner (juce::TextButton& button, juce::AudioProcessorValueTreeState& parameters,
+void excludePartner (UserClickTextButton& button, juce::AudioProcessorValueTreeState& parameters,
                      const juce::String& partnerId, std::function<void (bool on)> announce)
 {
     button.onClick = [&button, &parameters, partnerId, announce = std::move (announce)]
     {
+        if (! button.isUserClick())
+            return;
+
         const auto on = button.getToggleState();
         if (on)
             if (auto* partner = parameters.getParameter (partnerId))

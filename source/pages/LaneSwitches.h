@@ -3,9 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/UserClickButton.h"
+
 #include <functional>
 
-/** The "M" and "S" switches that the mixer and settings pages show per lane, and the look of every "M" switch. */
+/** The "M" and "S" switches that the grid, mixer and settings pages show per lane, and the look of every "M"
+    switch. */
 namespace LaneSwitches
 {
 /** The "on" colour of mute and bypass switches, the same in both themes. */
@@ -14,9 +17,11 @@ inline const juce::Colour kMutedColour { 0xFFC24A4A };
 /** Colours a toggling text button from the active scheme, lit in `onColour` while on. */
 void colour (juce::TextButton& button, juce::Colour onColour);
 
-/** Makes `button` (already attached to its parameter) switch `partnerId` off when it turns on, so that mute and
-    solo of one lane exclude each other, then calls `announce` with its new state. The attachment runs this on every
-    change of the parameter, so the rule holds whoever switched it: a click, the host, a preset, another page. */
-void excludePartner (juce::TextButton& button, juce::AudioProcessorValueTreeState& parameters,
+/** Makes `button` (already attached to its parameter) switch `partnerId` off when the user's click turns it on, so
+    that mute and solo of one lane exclude each other, then calls `announce` with its new state. The attachment
+    also fires the button's click when the host automates the parameter, a preset loads or another page sets it:
+    those move the switch silently and leave the partner alone, as a host's automation never rewrites another
+    parameter. */
+void excludePartner (UserClickTextButton& button, juce::AudioProcessorValueTreeState& parameters,
                      const juce::String& partnerId, std::function<void (bool on)> announce);
 } // namespace LaneSwitches

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/UserClickButton.h"
 #include "engine/processor/PluginProcessor.h"
 #include "pages/Meter.h"
 
@@ -49,7 +50,8 @@ public:
     Lanes<juce::Slider> panKnobs, eqLowKnobs, eqMidKnobs, eqHighKnobs, delaySendKnobs, verbSendKnobs, driveKnobs;
     Lanes<juce::Label> titleLabels, panLabels, volLabels, eqLowLabels, eqMidLabels, eqHighLabels,
         delayLabels, verbLabels, driveLabels;
-    Lanes<juce::TextButton> muteButtons, soloButtons, viewButtons;
+    Lanes<UserClickTextButton> muteButtons, soloButtons;
+    Lanes<juce::TextButton> viewButtons;
 
     MeterFader masterFader;
     juce::Slider masterEqLowKnob, masterEqMidKnob, masterEqHighKnob, masterDelaySendKnob, masterVerbSendKnob,

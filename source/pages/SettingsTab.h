@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/StepperControl.h"
+#include "editor/UserClickButton.h"
 #include "engine/processor/PluginProcessor.h"
 #include "pages/WebLink.h"
 
@@ -85,7 +86,7 @@ public:
     Lanes<juce::Label> noteLabels;
     Lanes<StepperControl> noteSteppers;
     Lanes<juce::Label> noteNameLabels;
-    Lanes<juce::TextButton> muteButtons, soloButtons;
+    Lanes<UserClickTextButton> muteButtons, soloButtons;
 
 private:
     Lanes<ButtonAttachment> muteAttachments, soloAttachments;

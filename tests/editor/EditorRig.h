@@ -78,7 +78,7 @@ private:
 class OnScreen
 {
 public:
-    explicit OnScreen (juce::Component& c) : component (c), user (c)
+    explicit OnScreen (juce::Component& c) : component (c), user (c, DesktopUser::Placement::onScreen)
     {
         // Without a window manager nothing focuses the window.
         if (auto* peer = component.getPeer())

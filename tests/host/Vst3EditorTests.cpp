@@ -3,6 +3,7 @@
 
 #include "host/HostSupport.h"
 #include "support/MessageLoop.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,10 @@ TEST (Vst3EditorOnScreen, HostOpensThePluginsOwnWindowAt961By638)
 {
     ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
 
-    ignoreXErrors(); // the display has no window manager
+    // The display has no window manager: name its atoms, as a desktop has them. X errors stay fatal, so the test
+    // passing means neither the host's window nor the plug-in's view made one.
+    static const bool named = nameWindowManagerAtoms();
+    ASSERT_TRUE (named) << "cannot reach the display";
 
     auto instance = HostSupport::loadInstance();
     ASSERT_NE (instance, nullptr) << "cannot load " << HostSupport::bundle().getFullPathName();

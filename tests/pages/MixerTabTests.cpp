@@ -1,5 +1,5 @@
 // The mixer page as a user meets it: its strips switch views, its faders and knobs move their parameters and
-// follow the host, mute and solo exclude each other, and its meters follow the engine's levels.
+// follow the host, mute and solo exclude each other on a user's click, and its meters follow the engine's levels.
 
 #include "pages/MixerTab.h"
 #include "pages/MixerValueText.h"
@@ -131,7 +131,7 @@ TEST_F (MixerPage, EveryControlFollowsTheHost)
     EXPECT_TRUE (page.muteButtons[1].getToggleState());
 }
 
-TEST_F (MixerPage, MuteAndSoloOfOneLaneExcludeEachOtherWhoeverSwitchesThem)
+TEST_F (MixerPage, MuteAndSoloOfOneLaneExcludeEachOtherOnAUsersClickAndHostAutomationExcludesNothing)
 {
     PageTest::PageUser user (page);
 
@@ -149,10 +149,14 @@ TEST_F (MixerPage, MuteAndSoloOfOneLaneExcludeEachOtherWhoeverSwitchesThem)
     user.click (page.soloButtons[0]);
     EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "the rule stays within one lane";
 
-    // The host turning the kick's mute on also turns its solo off while the page exists.
+    // The host's automation moves the kick's mute while its solo is on: the switch follows, and the solo stays,
+    // as a host's automation never rewrites another parameter.
+    ASSERT_EQ (parameterValue (processor, "drumkicksolo"), 1.0f);
     setParameter (processor.parameters, "drumkickmute", 1.0f);
     runMessageLoopFor (30);
-    EXPECT_EQ (parameterValue (processor, "drumkicksolo"), 0.0f);
+    EXPECT_TRUE (page.muteButtons[0].getToggleState());
+    EXPECT_EQ (parameterValue (processor, "drumkicksolo"), 1.0f);
+    EXPECT_TRUE (page.soloButtons[0].getToggleState());
 }
 
 TEST_F (MixerPage, MetersTakeTheEngineLevelsAndFallByAFactorPerTick)

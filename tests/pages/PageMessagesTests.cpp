@@ -62,9 +62,13 @@ TEST_F (PageInEditor, MixerSaysWhatTheUserChangedAndStaysSilentForTheHost)
     EXPECT_NEAR (mixer.faders[0].getValue(), 0.2, 1.0e-6) << "the fader follows the host";
     EXPECT_TRUE (rig.stripText().isEmpty()) << "automation is not announced: " << rig.stripText();
 
-    // A mute from the host is a switch, and is announced.
+    // A mute from the host moves the switch silently; the user's click on it is announced.
     setParameter (rig.processor->parameters, "drumchatmute", 1.0f);
-    EXPECT_EQ (rig.stripText(), withHelp ("Closed Hat muted", "drumchatmute"));
+    runMessageLoopFor (50);
+    EXPECT_TRUE (mixer.muteButtons[3].getToggleState());
+    EXPECT_TRUE (rig.stripText().isEmpty()) << rig.stripText();
+    user.click (mixer.muteButtons[3]);
+    EXPECT_EQ (rig.stripText(), withHelp ("Closed Hat unmuted", "drumchatmute"));
 }
 
 TEST_F (PageInEditor, EffectsPageSaysWhatTheUserChanged)

@@ -55,7 +55,7 @@ inline void runMessageLoopFor (int ms)
 class PageUser : public DesktopUser
 {
 public:
-    explicit PageUser (juce::Component& content) : DesktopUser (placedOffScreen (content)) { runMessageLoopFor (20); }
+    explicit PageUser (juce::Component& content) : DesktopUser (content) { runMessageLoopFor (20); }
 
     using DesktopUser::click;
     using DesktopUser::doubleClick;
@@ -88,13 +88,6 @@ public:
     }
 
     static juce::Point<int> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre(); }
-
-private:
-    static juce::Component& placedOffScreen (juce::Component& content)
-    {
-        content.setTopLeftPosition (-4000, -4000);
-        return content;
-    }
 };
 
 /** Records the areas a component is asked to repaint, its children's included, in the component's own

@@ -146,7 +146,7 @@ TEST_F (SettingsPage, PolyrhythmShowsThePhaseModeWhichFlipsOnClick)
     EXPECT_TRUE (pumpForPeriods ([this] { return page.phaseButton.isVisible() && page.phaseButton.getButtonText() == "Phase: Sync"; }, 100, 2));
 }
 
-TEST_F (SettingsPage, MuteAndSoloOfALaneExcludeEachOther)
+TEST_F (SettingsPage, MuteAndSoloOfALaneExcludeEachOtherOnAUsersClickOnly)
 {
     PageTest::PageUser user (page);
 
@@ -159,6 +159,13 @@ TEST_F (SettingsPage, MuteAndSoloOfALaneExcludeEachOther)
 
     user.click (page.soloButtons[6]);
     EXPECT_EQ (parameterValue ("drumpercmute"), 0.0f) << "solo off leaves mute alone";
+
+    // The host's automation (or a preset) sets both: the switches follow and neither turns the other off.
+    setParameter (processor.parameters, "drumpercsolo", 1.0f);
+    setParameter (processor.parameters, "drumpercmute", 1.0f);
+    EXPECT_TRUE (page.soloButtons[6].getToggleState());
+    EXPECT_TRUE (page.muteButtons[6].getToggleState());
+    EXPECT_EQ (parameterValue ("drumpercsolo"), 1.0f);
 }
 
 TEST_F (SettingsPage, LinksOpenTheMakersPagesWithoutABrowserInTests)

@@ -41,14 +41,29 @@ inline void ignoreXErrors()
 
 /** Puts a component in a window of its own and acts on it as a person with a mouse would. Events go through the
     window's peer, so hit testing, mouse listeners, button clicks and double-click detection are the framework's
-    own. Needs a display: the suite runs under xvfb-run. */
+    own. Needs a display: the suite runs under xvfb-run.
+
+    Test programs share the display, and some (suites named "...OnScreen", the application's own run) click it
+    with the real pointer: a window on the screen would cover theirs and take their clicks. So the window is
+    placed off the screen, where the pointer never reaches it, unless the test holds the display and asks for
+    `onScreen`. */
 class DesktopUser
 {
 public:
-    explicit DesktopUser (juce::Component& windowContent) : window (windowContent)
+    enum class Placement
+    {
+        offScreen,
+        onScreen
+    };
+
+    explicit DesktopUser (juce::Component& windowContent, Placement placement = Placement::offScreen)
+        : window (windowContent)
     {
         if (std::getenv ("DISPLAY") == nullptr)
             ADD_FAILURE() << "this test opens a window: run it under xvfb-run -a";
+
+        if (placement == Placement::offScreen)
+            window.setTopLeftPosition (-4000, -4000);
 
         ignoreXErrors();
         window.addToDesktop (0);

@@ -2,6 +2,8 @@
 
 // A display of a test program's own, for tests that read back what they see on the screen.
 
+#include "support/WindowManagerAtoms.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,9 +14,10 @@
 
 namespace PrivateDisplay
 {
-/** Starts an X server of this process's own (Xvfb) and points DISPLAY at it, so that what the tests draw and read
-    back is never covered by another program's window. The server ends with the process. Must run before anything
-    in the process opens the display. False, leaving DISPLAY alone, when Xvfb cannot be started. */
+/** Starts an X server of this process's own (Xvfb), names the window manager's atoms there and points DISPLAY at
+    it, so that what the tests draw and read back is never covered by another program's window. The server ends
+    with the process. Must run before anything in the process opens the display. False, leaving DISPLAY alone, when
+    Xvfb cannot be started. */
 inline bool start()
 {
     int pipeEnds[2];
@@ -67,7 +70,13 @@ inline bool start()
         return false;
     }
 
-    setenv ("DISPLAY", (":" + number).c_str(), 1);
+    const auto name = ":" + number;
+    if (! nameWindowManagerAtoms (name.c_str()))
+    {
+        kill (child, SIGKILL);
+        return false;
+    }
+    setenv ("DISPLAY", name.c_str(), 1);
     return true;
 }
 } // namespace PrivateDisplay

@@ -1,72 +1,89 @@
-// Writes the editor window as PNG images, one per wrapper type and theme, at the design size (scale 1), so that
-// each pixel sits at the design's coordinates:
+// Writes the editor as PNG images for a person to look at, every page in both themes, at the plug-in's design size
+// (1012 x 672) and the standalone's (1012 x 704), at scale 1 so that each pixel sits at the design's coordinates:
 //
-//     build/TinkerbeatShots <folder>
+//     build/TinkerbeatShots <folder> [shot...]
 //
-// writes Editor_Plugin_Light.png (1012 x 672), Editor_Plugin_Dark.png, Editor_Standalone_Light.png (1012 x 704)
-// and Editor_Standalone_Dark.png. A home folder of its own keeps the user's settings and presets out of the shots.
-//
-//     build/TinkerbeatShots <folder> <tab name>...
-//
-// also writes the standalone window showing each named tab, with the Default pattern playing so that the meters
-// show levels: Page_Mixer_Light.png, Page_Mixer_Dark.png and so on.
+// writes <shot>_<Plugin|Standalone>_<Light|Dark>.png for each row of the table below (Editor_Plugin_Dark.png,
+// Grid_Standalone_Light.png ...), and for any tab of the editor that the table does not name, shown as it opens.
+// Naming shots writes only those. Each image comes from a fresh processor and editor; a home folder of its own
+// keeps the user's settings and presets out of them. No display is needed.
 
-#include "editor/EditorLayout.h"
-#include "editor/PluginEditor.h"
+#include "ShotSession.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <thread>
-
-namespace juce
-{
-// The framework's own step of its message loop; this program has no loop running, and modal loops are off.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include <iterator>
+#include <vector>
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
+//==============================================================================
+// What a page shows in its shot. Each runs on a fresh session with the page's tab in front.
+
+/** A generated pattern with a lane in per-step slot mode, a muted and a soloed lane, playing past the first beat:
+    the playheads stand on step 5. */
+void patternPlaying (ShotSession& s)
 {
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    auto& grid = s.editor->drumTab;
+    juce::Random seeded (11);
+    grid.randomizePattern (seeded);
+
+    auto& drum = s.processor->drumProcessor;
+    drum.setLaneStarMode (6, true);
+    for (int step = 0; step < 16; step += 3)
+        drum.patterns[0][6][step] = 1 + (step / 3) % 4;
+    grid.updateButtonStates();
+
+    s.processor->parameters.getParameter ("drumsnaremute")->setValueNotifyingHost (1.0f);
+    s.processor->parameters.getParameter ("drumchatsolo")->setValueNotifyingHost (1.0f);
+
+    s.setPlaying (true);
+    s.play (46);
+    grid.timerCallback();
 }
 
-bool shoot (juce::AudioProcessor::WrapperType wrapper, const char* wrapperName, const juce::File& folder)
+/** The same pattern with polymeter on: the lane boxes show and each lane spreads its steps over its loop length. */
+void polymeterLanesPlaying (ShotSession& s)
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
-    auto processor = std::make_unique<TinkerbeatAudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    patternPlaying (s);
 
-    std::unique_ptr<TinkerbeatAudioProcessorEditor> editor (
-        dynamic_cast<TinkerbeatAudioProcessorEditor*> (processor->createEditor()));
-    if (editor == nullptr)
-        return false;
-
-    editor->setSize (EditorLayout::kDesignWidth, EditorLayout::designHeight (editor->isStandalone()));
-
-    bool ok = true;
-    for (const auto theme : { 0, 1 })
+    auto& drum = s.processor->drumProcessor;
+    drum.polymeterOn = true;
+    const int clocks[][2] { { 3, 4 }, { 32, 16 }, { 6, 3 }, { 5, 4 }, { 16, 16 }, { 7, 8 }, { 12, 12 }, { 2, 16 } };
+    for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
     {
-        editor->setTheme (theme);
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        const auto file = folder.getChildFile (juce::String ("Editor_") + wrapperName + (theme == 0 ? "_Light" : "_Dark") + ".png");
-        const auto written = writePng (image, file);
-        std::printf ("%s %s\n", written ? "wrote" : "could not write", file.getFullPathName().toRawUTF8());
-        ok = ok && written;
+        drum.laneStepsPerScene[0][lane] = clocks[lane][0];
+        drum.laneLengthsPerScene[0][lane] = clocks[lane][1];
     }
-    return ok;
+    s.play (8); // the clock takes up the new geometry
+    s.editor->drumTab.timerCallback();
 }
-/** A factory pattern that plays seven lanes, then sends, drive and compression on a few of them, so that most
-    meters have something to show. */
-void setUpAMixForTheMeters (TinkerbeatAudioProcessor& processor)
+
+/** A chain of six slots with the arranger on, half way through the third slot's first bar (9.75 beats). */
+void chainPlaying (ShotSession& s)
 {
-    auto& presets = processor.presetManager;
+    auto& drum = s.processor->drumProcessor;
+    auto& arranger = s.editor->arrangerTab;
+    drum.clearChain();
+    const int entries[][2] { { 0, 1 }, { 0, 1 }, { 2, 2 }, { 1, 4 }, { 4, 1 }, { 3, 8 } };
+    drum.setChainSlot (0, entries[0][0], entries[0][1]);
+    for (int i = 1; i < (int) std::size (entries); ++i)
+        drum.insertChainSlot (i, entries[i][0], entries[i][1]);
+    arranger.chainReloaded();
+    arranger.selectSlot (3);
+    s.processor->parameters.getParameter ("drumarrangeron")->setValueNotifyingHost (1.0f);
+
+    s.setPlaying (true);
+    s.play (420);
+    arranger.timerCallback();
+}
+
+/** A factory pattern that plays seven lanes, with sends, drive and compression on a few of them, playing while the
+    pages' timers run: most meters and hit flashes have something to show. */
+void mixPlaying (ShotSession& s)
+{
+    auto& presets = s.processor->presetManager;
     for (int i = 0; i < (int) presets.allPresets.size(); ++i)
         if (presets.allPresets[(size_t) i].name == "Industrial")
             presets.applyByIndex (i);
@@ -76,74 +93,74 @@ void setUpAMixForTheMeters (TinkerbeatAudioProcessor& processor)
         { "drumkickdrive", 0.6f },      { "drummastercomp", 0.8f },
     };
     for (const auto& [id, value] : settings)
-        if (auto* parameter = processor.parameters.getParameter (id))
+        if (auto* parameter = s.processor->parameters.getParameter (id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+    s.setPlaying (true);
+    s.playAWhile();
 }
 
-/** Plays the processor's own transport for about a second and a half while the message loop runs, so that the pages'
-    timers take the levels the audio thread publishes, as they would in the application. */
-void playAWhile (TinkerbeatAudioProcessor& processor)
+//==============================================================================
+struct Shot
 {
-    processor.prepareToPlay (44100.0, 512);
-    processor.setStandalonePlaying (true);
+    juce::String name; // the file name's first part
+    juce::String tab;  // the tab in front
+    void (*prepare) (ShotSession&); // what the page shows; none: the page as it opens
+};
 
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), 512);
-    juce::MidiBuffer midi;
-    for (int step = 0; step < 64; ++step)
+/** Every shot. A tab that no row names is written too, as it opens, under its own name. */
+const Shot kShots[] = {
+    { "Editor", "Grid", nullptr }, // the window as it opens, with the Default preset
+    { "Grid", "Grid", patternPlaying },
+    { "GridPolymeter", "Grid", polymeterLanesPlaying },
+    { "Arranger", "Arranger", chainPlaying },
+    { "Kit", "Kit", mixPlaying },
+    { "Mixer", "Mixer", mixPlaying },
+    { "FX", "FX", mixPlaying },
+};
+
+const std::pair<juce::AudioProcessor::WrapperType, const char*> kWrappers[] = {
+    { juce::AudioProcessor::wrapperType_VST3, "Plugin" },
+    { juce::AudioProcessor::wrapperType_Standalone, "Standalone" },
+};
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** The table's rows, then a plain row for each tab it leaves out. */
+std::vector<Shot> allShots()
+{
+    std::vector<Shot> shots (std::begin (kShots), std::end (kShots));
+
+    for (const auto& tab : ShotSession (juce::AudioProcessor::wrapperType_Standalone).editor->tabs.getTabNames())
+        if (std::none_of (shots.begin(), shots.end(), [&] (const Shot& shot) { return tab == shot.tab; }))
+            shots.push_back ({ tab, tab, nullptr });
+    return shots;
+}
+
+bool writeShot (const Shot& shot, juce::AudioProcessor::WrapperType wrapper, const char* wrapperName, int theme,
+                const juce::File& folder)
+{
+    ShotSession session (wrapper);
+    if (session.editor == nullptr || ! session.showTab (shot.tab))
     {
-        for (int block = 0; block < 2; ++block)
-        {
-            buffer.clear();
-            midi.clear();
-            processor.processBlock (buffer, midi);
-        }
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (12));
-    }
-}
-
-bool shootPages (const juce::StringArray& tabNames, const juce::File& folder)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    auto processor = std::make_unique<TinkerbeatAudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-
-    std::unique_ptr<TinkerbeatAudioProcessorEditor> editor (
-        dynamic_cast<TinkerbeatAudioProcessorEditor*> (processor->createEditor()));
-    if (editor == nullptr)
+        std::fprintf (stderr, "no editor with a tab named %s\n", shot.tab.toRawUTF8());
         return false;
-
-    editor->setSize (EditorLayout::kDesignWidth, EditorLayout::designHeight (true));
-    setUpAMixForTheMeters (*processor);
-
-    bool ok = true;
-    for (const auto& name : tabNames)
-    {
-        const auto index = editor->tabs.getTabNames().indexOf (name);
-        if (index < 0)
-        {
-            std::fprintf (stderr, "no tab named %s\n", name.toRawUTF8());
-            ok = false;
-            continue;
-        }
-        editor->tabs.setCurrentTabIndex (index);
-
-        for (const auto theme : { 0, 1 })
-        {
-            editor->setTheme (theme);
-            playAWhile (*processor);
-            const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-            const auto file = folder.getChildFile ("Page_" + name + (theme == 0 ? "_Light" : "_Dark") + ".png");
-            const auto written = writePng (image, file);
-            std::printf ("%s %s\n", written ? "wrote" : "could not write", file.getFullPathName().toRawUTF8());
-            ok = ok && written;
-        }
     }
 
-    processor->setStandalonePlaying (false);
-    return ok;
+    session.editor->setTheme (theme);
+    if (shot.prepare != nullptr)
+        shot.prepare (session);
+    session.editor->updatePlayButtonText(); // the transport was started by code, not by the button
+
+    const auto file = folder.getChildFile (shot.name + "_" + wrapperName + (theme == 0 ? "_Light" : "_Dark") + ".png");
+    const auto written = writePng (session.snapshot(), file);
+    std::printf ("%s %s\n", written ? "wrote" : "could not write", file.getFullPathName().toRawUTF8());
+    return written;
 }
 } // namespace
 
@@ -151,7 +168,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: %s <folder> [tab name...]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <folder> [shot...]\n", argv[0]);
         return 2;
     }
 
@@ -162,6 +179,10 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    juce::StringArray chosen;
+    for (int i = 2; i < argc; ++i)
+        chosen.add (argv[i]);
+
     const auto home = juce::File::createTempFile ("tinkerbeat-shots-home");
     home.createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
@@ -169,13 +190,20 @@ int main (int argc, char** argv)
     bool ok = true;
     {
         juce::ScopedJuceInitialiser_GUI gui;
-        ok = shoot (juce::AudioProcessor::wrapperType_VST3, "Plugin", folder)
-             && shoot (juce::AudioProcessor::wrapperType_Standalone, "Standalone", folder);
+        const auto shots = allShots();
 
-        juce::StringArray tabNames;
-        for (int i = 2; i < argc; ++i)
-            tabNames.add (argv[i]);
-        ok = shootPages (tabNames, folder) && ok;
+        for (const auto& name : chosen)
+            if (std::none_of (shots.begin(), shots.end(), [&] (const Shot& shot) { return name == shot.name; }))
+            {
+                std::fprintf (stderr, "no shot named %s\n", name.toRawUTF8());
+                ok = false;
+            }
+
+        for (const auto& shot : shots)
+            if (chosen.isEmpty() || chosen.contains (shot.name))
+                for (const auto& [wrapper, wrapperName] : kWrappers)
+                    for (const auto theme : { 0, 1 })
+                        ok = writeShot (shot, wrapper, wrapperName, theme, folder) && ok;
     }
 
     home.deleteRecursively();
