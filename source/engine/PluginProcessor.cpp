@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 // The effects section is built before the parameter tree and only keeps a reference to it, which it reads once
 // the tree exists; taking that reference early is what the compiler warns about.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wuninitialized")
@@ -102,8 +104,7 @@ bool TinkerbeatAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* TinkerbeatAudioProcessor::createEditor()
 {
-    // Stand-in until the plug-in's own editor exists: the framework's generic parameter editor.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TinkerbeatAudioProcessorEditor (*this);
 }
 
 bool TinkerbeatAudioProcessor::hasEditor() const { return true; }

@@ -1,0 +1,7 @@
+#include "pages/FXTab.h"
+
+FXTab::FXTab (TinkerbeatAudioProcessor& p) : processor (p)
+{
+}
+
+FXTab::~FXTab() = default;

@@ -1,0 +1,7 @@
+#include "pages/MixerTab.h"
+
+MixerTab::MixerTab (TinkerbeatAudioProcessor& p) : processor (p)
+{
+}
+
+MixerTab::~MixerTab() = default;

@@ -1,0 +1,7 @@
+#include "pages/SampleTab.h"
+
+SampleTab::SampleTab (DrumProcessor& dp) : drumProcessor (dp)
+{
+}
+
+SampleTab::~SampleTab() = default;
