@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The two colour schemes of the editor and the pointer to the active one. Every page, widget and dialog reads its
+    colours from `Theme::gActive` when it paints or re-applies its component colours, so a theme switch is one
+    pointer change plus the look-and-feel change that lets pages recolour their own components. */
+namespace Theme
+{
+/** Ten colours with fixed roles. */
+struct Scheme
+{
+    bool isDark;                 // chooses the framework's base scheme, the menu highlight text and the tab outline
+    juce::Colour background;     // window, page and tab-content background
+    juce::Colour panel;          // rounded panels, status strip, dialogs, popup menus, the front tab
+    juce::Colour panelOutline;   // outline of the rounded panels; tab outline in the light scheme
+    juce::Colour control;        // buttons, combo boxes, back tabs, knob bodies, stepper body, kit cells
+    juce::Colour controlOutline; // outline of controls, combo arrow, knob ring; tab outline in the dark scheme
+    juce::Colour accent;         // selection and emphasis: current scene, menu highlight, knob dot, fader notch
+    juce::Colour text;           // all ordinary text
+    juce::Colour cell;           // recessed cells: steps, arranger cells, meter and text-field backgrounds
+    juce::Colour playhead;       // playback position and "on" green
+    juce::Colour dimText;        // secondary text and marks
+};
+
+inline const Scheme kLight { false,
+                             juce::Colour (0xFFFFFFFF),
+                             juce::Colour (0xFFFFFFFF),
+                             juce::Colour (0xFFA8B8D4),
+                             juce::Colour (0xFFFFFFFF),
+                             juce::Colour (0xFF7090B8),
+                             juce::Colour (0xFF2070D0),
+                             juce::Colour (0xFF1F3A5C),
+                             juce::Colour (0xFFE6ECF5),
+                             juce::Colour (0xFF4AB86B),
+                             juce::Colour (0xFF90A0B8) };
+
+inline const Scheme kDark { true,
+                            juce::Colour (0xFF323E44),
+                            juce::Colour (0xFF202036),
+                            juce::Colour (0xFF404060),
+                            juce::Colour (0xFF3A3A5C),
+                            juce::Colour (0xFF555577),
+                            juce::Colour (0xFF00D4FF),
+                            juce::Colour (0xFFC8C8D8),
+                            juce::Colour (0xFF2E2E4A),
+                            juce::Colour (0xFF5EC77D),
+                            juce::Colour (0xFF7A7A92) };
+
+/** Sticky warnings and the names of missing samples, in both schemes. */
+inline const juce::Colour kWarningColour { 0xFFFF4040 };
+
+/** The active scheme: `kLight` or `kDark`, dark until the editor reads the stored setting. Only the editor writes
+    it (message thread); it outlives every editor and is shared by all editors of the process. */
+inline const Scheme* gActive = &kDark;
+
+/** Theme index 0 is Light, 1 is Dark, wherever an index names a theme. */
+inline constexpr int kLightIndex = 0;
+inline constexpr int kDarkIndex = 1;
+} // namespace Theme

@@ -1,0 +1,24 @@
+#include "pages/Meter.h"
+
+namespace Meter
+{
+void paintBar (juce::Graphics& g, juce::Rectangle<float> bounds, float level, juce::Colour background)
+{
+    g.setColour (background);
+    g.fillRoundedRectangle (bounds, 2.0f);
+
+    level = juce::jlimit (0.0f, 1.0f, level);
+    if (! (level > 0.0f))
+        return;
+
+    juce::ColourGradient gradient (kGreen, bounds.getX(), bounds.getBottom(), kRed, bounds.getX(), bounds.getY(), false);
+    gradient.addColour (0.7, kGreen);
+    gradient.addColour (0.88, kAmber);
+    g.setGradientFill (gradient);
+
+    const auto height = bounds.getHeight() * level;
+    g.fillRect (juce::Rectangle<float> (bounds.getX(), bounds.getBottom() - height, bounds.getWidth(), height));
+}
+} // namespace Meter
+
+MeterFader::~MeterFader() = default;
