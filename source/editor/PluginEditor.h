@@ -73,7 +73,7 @@ public:
     DrumTab drumTab { audioProcessor };
     ArrangerTab arrangerTab { audioProcessor };
     KitTab kitTab { audioProcessor };
-    SampleTab sampleTab { audioProcessor.drumProcessor };
+    SampleTab sampleTab { audioProcessor };
     MixerTab mixerTab { audioProcessor };
     FXTab fxTab { audioProcessor };
     SettingsTab settingsTab { audioProcessor };
