@@ -41,13 +41,15 @@ public:
     /** Where a file chosen for a slot arrives; an empty juce::File means the chooser was cancelled. */
     void handleChosenFile (int lane, int slot, const juce::File& file);
 
+    /** One tick of the 30 Hz clock. */
+    void timerCallback() override;
+
     void mouseDown (const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    void timerCallback() override;
     void applyThemeColours();
     void loadClicked (int lane, int slot);
     void resetClicked (int lane, int slot);

@@ -45,6 +45,9 @@ public:
     /** Where a file chosen for a slot arrives; an empty juce::File means the chooser was cancelled. */
     void handleChosenFile (int lane, int slot, const juce::File& file);
 
+    /** One tick of the 30 Hz clock. */
+    void timerCallback() override;
+
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -84,7 +87,6 @@ public:
     SlotSnapshot captureSnapshot() const;
 
 private:
-    void timerCallback() override;
     void applyThemeColours();
     void showPlayhead (float position);
 
