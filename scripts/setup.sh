@@ -17,6 +17,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # a display and a sound server for the standalone on headless machines
   xvfb xauth jackd2 libjack-jackd2-dev jack-capture
+  # clicks the standalone's real window in its end-to-end test
+  xdotool
   # fonts for drawing the editor on machines without a desktop
   fonts-dejavu-core
 )

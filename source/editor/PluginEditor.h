@@ -2,6 +2,9 @@
 
 #include "editor/ArrangerTab.h"
 #include "editor/DrumTab.h"
+#include "editor/MessageStrip.h"
+#include "editor/StepperControl.h"
+#include "editor/TinkerbeatLookAndFeel.h"
 #include "engine/PluginProcessor.h"
 #include "pages/FXTab.h"
 #include "pages/KitTab.h"
@@ -9,12 +12,14 @@
 #include "pages/SampleTab.h"
 #include "pages/SettingsTab.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The plug-in's window: the tab frame with its seven pages, the preset row, the standalone transport row and the
-    status strip, all laid out on one fixed-size component that is scaled into the window.
+    status strip, all laid out on one fixed-size component, `content`, that is scaled into the window.
 
-    Pages and tools find it by walking up their parents and report through showFeedback and setStickyWarning. */
+    Pages and tools find it by walking up their parents and report through showFeedback and setStickyWarning.
+    Everything here runs on the message thread. */
 class TinkerbeatAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        private juce::Timer
 {
@@ -26,7 +31,7 @@ public:
     void resized() override;
 
     //==============================================================================
-    // For pages and tools; message thread only.
+    // For pages and tools.
 
     /** Shows the text as the transient message, for 2 seconds. */
     void showFeedback (const juce::String& text);
@@ -59,16 +64,59 @@ public:
     /** Shows "Stop" on the Play button while the standalone transport plays, else "Play". */
     void updatePlayButtonText();
 
+    /** True in the standalone application, which has the transport row. */
+    bool isStandalone() const noexcept { return standalone; }
+
+    /** The text the status strip shows now, and its colour. */
+    juce::String statusText() const { return messageStrip.getLabel().getText(); }
+    juce::Colour statusColour() const { return messageStrip.getLabel().findColour (juce::Label::textColourId); }
+
+    /** One tick of the 30 Hz message clock: counts the transient message down and lets the warning back when it
+        runs out. Does nothing while no message counts down. */
+    void timerCallback() override;
+
     //==============================================================================
     TinkerbeatAudioProcessor& audioProcessor;
 
 private:
-    void timerCallback() override;
+    /** Whether `ready` is set and no preset or host state is being applied. */
+    bool messagesAllowed() const;
+    void startMessage (const juce::String& text);
+    void refreshStrip();
 
-    TinkerbeatAudioProcessorEditor (const TinkerbeatAudioProcessorEditor&) = delete;
-    TinkerbeatAudioProcessorEditor& operator= (const TinkerbeatAudioProcessorEditor&) = delete;
+    void handleStateRestored();
+    void applyTheme();
+    void layOutContent();
+
+    juce::PropertiesFile* userSettings();
+
+    /** The pages in tab order. */
+    std::array<juce::Component*, 7> pages() noexcept;
+
+    const bool standalone;
+
+    TinkerbeatLookAndFeel lookAndFeel;
+    juce::ApplicationProperties appProperties;
+    MessageStrip messageStrip;
+    juce::String feedbackText;
+    juce::String stickyWarning;
+    int feedbackTicks = 0; // remaining 30 Hz ticks of the transient message; 0 = none
+    bool ready = false;    // messages are dropped until the constructor has finished
 
 public:
+    // The transport row (standalone only).
+    juce::TextButton playButton;
+    juce::Label bpmLabel;
+    StepperControl bpmStepper;
+
+    // The preset row. The combo box and the preset browser behind it, and the handlers of the row, belong to the
+    // preset row's own code; until then the combo box is a plain one that only shows its place.
+    juce::Label presetsLabel;
+    juce::ComboBox presetCombo;
+    juce::TextButton prevPresetButton { "<" };
+    juce::TextButton nextPresetButton { ">" };
+    juce::TextButton savePresetButton { "Save" };
+
     juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
     DrumTab drumTab { audioProcessor };
     ArrangerTab arrangerTab { audioProcessor };
@@ -80,4 +128,10 @@ public:
 
     /** Holds every visible child at the design size; scaled into the window. */
     juce::Component content;
+
+private:
+    /** Shows the tooltips that pages set on their controls, inside the scaled content. */
+    juce::TooltipWindow tooltipWindow { &content };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TinkerbeatAudioProcessorEditor)
 };

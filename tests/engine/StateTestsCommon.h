@@ -6,6 +6,7 @@
 #include "support/SetParameter.h"
 #include "support/FakePlayHead.h"
 #include "support/ScratchFolder.h"
+#include "support/ScopedFreshHome.h"
 #include "support/ScopedWrapperType.h"
 #include "engine/PluginProcessor.h"
 #include "engine/SafeJson.h"
@@ -17,32 +18,6 @@
 
 namespace statetest
 {
-/** Points HOME at a new empty folder for the lifetime of the object, so that the user presets file and the
-    "Samples" folder of this test are its own even when tests run in parallel processes. */
-class ScopedFreshHome : public ScratchFolder
-{
-public:
-    ScopedFreshHome() : ScratchFolder ("home")
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previousHome = home;
-
-        // Under the temporary folder, so that even a run outside CTest never touches a real home folder.
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedFreshHome()
-    {
-        if (previousHome.isNotEmpty())
-            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-    }
-
-private:
-    juce::String previousHome;
-};
-
 /** Writes a short 16-bit mono WAV file with a decaying tone. */
 inline bool writeWav (const juce::File& file, int numSamples = 2000, double sampleRate = 44100.0)
 {

@@ -1,0 +1,91 @@
+// The editor's status strip: transient messages behind the gate, their 2-second life, the sticky warning, and the
+// refresh after a host state restore.
+
+#include "editor/PluginEditor.h"
+
+#include "editor/HelpText.h"
+#include "editor/Theme.h"
+
+namespace
+{
+constexpr int kMessageTicks = 60; // 2 seconds at 30 Hz
+
+juce::String missingSamplesWarning (const juce::StringArray& missing)
+{
+    return missing.isEmpty() ? juce::String() : "Missing sample(s): " + missing.joinIntoString (", ");
+}
+} // namespace
+
+bool TinkerbeatAudioProcessorEditor::messagesAllowed() const
+{
+    return ready && ! audioProcessor.applyingState.load();
+}
+
+void TinkerbeatAudioProcessorEditor::startMessage (const juce::String& text)
+{
+    feedbackText = text;
+    feedbackTicks = kMessageTicks;
+    refreshStrip();
+}
+
+void TinkerbeatAudioProcessorEditor::showFeedback (const juce::String& text)
+{
+    if (messagesAllowed())
+        startMessage (text);
+}
+
+void TinkerbeatAudioProcessorEditor::showFeedback (const juce::String& text, const juce::String& helpKey)
+{
+    if (! messagesAllowed())
+        return;
+
+    const auto help = HelpText::lookup (helpKey);
+    startMessage (help.isEmpty() ? text : text + " - " + help);
+}
+
+void TinkerbeatAudioProcessorEditor::showFeedback (juce::Component& anchor, const juce::String& text,
+                                                   const juce::String& helpKey)
+{
+    // Only the user's hand on this very control speaks; automation, presets and code stay silent.
+    if (anchor.isMouseOver (false) || anchor.isMouseButtonDown (false))
+        showFeedback (text, helpKey);
+}
+
+void TinkerbeatAudioProcessorEditor::setStickyWarning (const juce::String& text)
+{
+    stickyWarning = text;
+    refreshStrip();
+}
+
+void TinkerbeatAudioProcessorEditor::refreshStrip()
+{
+    if (feedbackTicks >= 1)
+    {
+        messageStrip.setText (feedbackText);
+        messageStrip.setTextColour (Theme::gActive->text);
+    }
+    else if (stickyWarning.isNotEmpty())
+    {
+        messageStrip.setText (stickyWarning);
+        messageStrip.setTextColour (Theme::kWarningColour);
+    }
+    else
+    {
+        messageStrip.setText ({});
+    }
+}
+
+void TinkerbeatAudioProcessorEditor::timerCallback()
+{
+    // Idle while no message counts down: nothing is touched, nothing repaints.
+    if (feedbackTicks > 0 && --feedbackTicks == 0)
+        refreshStrip();
+}
+
+void TinkerbeatAudioProcessorEditor::handleStateRestored()
+{
+    drumTab.updateButtonStates();
+    kitTab.refreshAll();
+    arrangerTab.chainReloaded();
+    setStickyWarning (missingSamplesWarning (audioProcessor.missingSamples));
+}
