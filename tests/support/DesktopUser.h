@@ -1,0 +1,120 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace juce
+{
+// The framework's own step of its message loop; the test program has no loop running.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+/** Delivers every message already posted (asynchronous calls, command messages, repaints), without waiting for
+    timers that have not fired. */
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Outside a JUCE application the framework leaves Xlib's default error handler in place, which ends the process
+    at the first harmless error of a display without a window manager (a window property naming an atom that does
+    not exist there). Errors are ignored instead, as the framework does for applications. */
+inline void ignoreXErrors()
+{
+    static const bool installed = []
+    {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+        if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW)) // the library the framework loads; kept loaded
+            if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+                return (setHandler ([] (void*, void*) { return 0; }), true);
+        return false;
+    }();
+    (void) installed;
+}
+
+/** Puts a component in a window of its own and acts on it as a person with a mouse would. Events go through the
+    window's peer, so hit testing, mouse listeners, button clicks and double-click detection are the framework's
+    own. Needs a display: the suite runs under xvfb-run. */
+class DesktopUser
+{
+public:
+    explicit DesktopUser (juce::Component& windowContent) : window (windowContent)
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            ADD_FAILURE() << "this test opens a window: run it under xvfb-run -a";
+
+        ignoreXErrors();
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    ~DesktopUser()
+    {
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
+    }
+
+    /** Press, then release, at `local` in `target`'s coordinates. */
+    void click (juce::Component& target, juce::Point<int> local)
+    {
+        press (target, local);
+        release (target, local);
+    }
+
+    /** Two clicks in quick succession. */
+    void doubleClick (juce::Component& target, juce::Point<int> local)
+    {
+        click (target, local);
+        clock += 40;
+        send (target, local, juce::ModifierKeys::leftButtonModifier);
+        release (target, local);
+    }
+
+    void press (juce::Component& target, juce::Point<int> local)
+    {
+        clock += 1000; // separate presses never count as a double-click
+        send (target, local, {});
+        clock += 20;
+        send (target, local, juce::ModifierKeys::leftButtonModifier);
+    }
+
+    void dragTo (juce::Component& target, juce::Point<int> local)
+    {
+        clock += 20;
+        send (target, local, juce::ModifierKeys::leftButtonModifier);
+    }
+
+    void release (juce::Component& target, juce::Point<int> local)
+    {
+        clock += 20;
+        send (target, local, {});
+    }
+
+    /** A key press as the window delivers it: to the component with the keyboard focus, else to the window. */
+    bool pressKey (const juce::KeyPress& key)
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr && peer->handleKeyPress (key);
+    }
+
+private:
+    void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto inWindow = window.getLocalPoint (&target, local).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                clock);
+    }
+
+    juce::Component& window;
+    juce::int64 clock = juce::Time::currentTimeMillis();
+};
