@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/StateTestsCommon.h"
 #include "support/DesktopUser.h"
+#include "support/ScopedFreshHome.h"
 #include "support/SetParameter.h"
 
 #include "editor/HelpText.h"
@@ -28,7 +28,7 @@ protected:
             editor.timerCallback();
     }
 
-    statetest::ScopedFreshHome home;
+    ScopedFreshHome home;
     TinkerbeatAudioProcessor processor;
     TinkerbeatAudioProcessorEditor editor { processor };
     DrumProcessor& drums = processor.drumProcessor;
