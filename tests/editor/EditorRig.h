@@ -80,6 +80,11 @@ public:
         component.addToDesktop (juce::ComponentPeer::windowHasTitleBar); // undecorated windows trip over a missing window-manager atom on a bare X server
         component.setVisible (true);
         settle();
+
+        // Without a window manager nothing focuses the window, and an unfocused application shows no tooltips.
+        if (auto* peer = component.getPeer())
+            peer->grabFocus();
+        settle();
     }
 
     ~OnScreen() { component.removeFromDesktop(); }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 /** A bare X server (Xvfb without a window manager) lacks the atoms a window manager would have named, such as
     WM_PROTOCOLS. The framework looks them up without creating them and, outside a standalone application,

@@ -1,0 +1,99 @@
+// What the window leaves behind and what it does while idle: a dialog still open when it closes is freed, page
+// tooltips are shown, and the 30 Hz clock repaints nothing once no message counts down.
+
+#include "EditorRig.h"
+
+#include "editor/InlineDialog.h"
+
+namespace
+{
+/** A transparent cover over the whole content that counts how often any part of the window is painted. */
+struct PaintCounter : juce::Component
+{
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+} // namespace
+
+TEST (EditorLifecycle, DialogStillOpenWhenTheWindowClosesIsFreed)
+{
+    EditorRig rig;
+
+    // Shown as the preset row's save prompt shows it: created with new, owned by nobody but its own answer.
+    auto* dialog = new InlineDialog ("Save Preset", "Name for the preset:");
+    rig.editor->content.addAndMakeVisible (dialog);
+    dialog->addTextEditor ("name", "", "Preset name:");
+    dialog->addButton ("Save As", 1);
+    dialog->addButton ("Cancel", 0);
+    dialog->onResult = [] (int, InlineDialog* d) { delete d; };
+    juce::Component::SafePointer<InlineDialog> watch (dialog);
+
+    // An answered dialog is gone, and the window's cleanup must not touch it twice.
+    auto* answered = new InlineDialog ("Are you sure?", "");
+    rig.editor->content.addAndMakeVisible (answered);
+    answered->onResult = [] (int, InlineDialog* d) { delete d; };
+    answered->onResult (0, answered);
+
+    rig.editor.reset();
+    EXPECT_EQ (watch.getComponent(), nullptr) << "the open dialog outlived its window";
+    delete watch.getComponent();
+}
+
+TEST (EditorLifecycle, TooltipOfAPageControlAppearsOverTheContent)
+{
+    EditorRig rig;
+    OnScreen screen (*rig.editor);
+    ASSERT_TRUE (screen.hasWindow()) << "needs a display: run under xvfb-run";
+
+    juce::TextButton control ("Random");
+    control.setTooltip ("Fill the lanes with a new pattern");
+    rig.editor->drumTab.addAndMakeVisible (control);
+    control.setBounds (40, 80, 80, 26);
+
+    juce::TooltipWindow* tip = nullptr;
+    for (auto* child : rig.editor->content.getChildren())
+        if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+            tip = window;
+    ASSERT_NE (tip, nullptr) << "the editor has no tooltip window";
+
+    screen.hover (control);
+    for (int i = 0; i < 40 && ! tip->isVisible(); ++i)
+        OnScreen::settle (50);
+
+    EXPECT_TRUE (tip->isVisible()) << "no tooltip within 2 s of hovering";
+    EXPECT_EQ (tip->getTipFor (control), "Fill the lanes with a new pattern");
+    rig.editor->drumTab.removeChildComponent (&control);
+}
+
+TEST (EditorLifecycle, IdleClockRepaintsNothing)
+{
+    EditorRig rig;
+    OnScreen screen (*rig.editor);
+    ASSERT_TRUE (screen.hasWindow()) << "needs a display: run under xvfb-run";
+
+    PaintCounter counter;
+    rig.editor->content.addAndMakeVisible (counter);
+    counter.setBounds (rig.editor->content.getLocalBounds());
+
+    rig.clearWelcome();
+    OnScreen::settle (300); // the window's first paints and the welcome's removal
+    counter.paints = 0;
+
+    OnScreen::settle (1000); // 30 real ticks of the running clock
+    rig.tick (300);          // and ten seconds' worth more, by hand
+    OnScreen::settle (100);
+    EXPECT_EQ (counter.paints, 0) << "the idle window repainted";
+
+    // The counter does see a repaint when there is one: a message, then its expiry.
+    rig.editor->showFeedback ("Saved");
+    OnScreen::settle (100);
+    EXPECT_GT (counter.paints, 0);
+
+    counter.paints = 0;
+    rig.tick (60);
+    OnScreen::settle (100);
+    EXPECT_GT (counter.paints, 0) << "the expired message was not cleared from the screen";
+
+    rig.editor->content.removeChildComponent (&counter);
+}
