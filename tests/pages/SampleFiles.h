@@ -37,6 +37,30 @@ struct ChosenSampleFiles
         writer->writeFromAudioSampleBuffer (audio, 0, numSamples);
     }
 
+    /** A mono 16-bit drum-like hit at 44.1 kHz: a falling sine under a fast decay, with a little noise. */
+    static void writeHit (const juce::File& file, int numSamples)
+    {
+        file.deleteFile();
+        auto stream = file.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+
+        juce::Random noise (7);
+        juce::AudioBuffer<float> audio (1, numSamples);
+        double phase = 0.0;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto t = (double) i / 44100.0;
+            phase += juce::MathConstants<double>::twoPi * (50.0 + 120.0 * std::exp (-t * 30.0)) / 44100.0;
+            const auto envelope = std::exp (-t * 9.0);
+            audio.setSample (0, i, (float) (envelope * (0.85 * std::sin (phase) + 0.1 * (noise.nextDouble() * 2.0 - 1.0))));
+        }
+        writer->writeFromAudioSampleBuffer (audio, 0, numSamples);
+    }
+
     /** A PCM header claiming `frames` mono 16-bit frames, with no data behind it. */
     static void writeHeaderOnly (const juce::File& file, juce::int64 frames)
     {
