@@ -288,6 +288,10 @@ TEST_F (PresetRow, TwoInstancesSavingAndDeletingKeepEachOthersPresets)
     instance.click (instance.button (*instance.openDialog(), "Delete"));
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("From A", "From B"));
 
+    // B overwrites its own preset with a list that has not seen A's changes; A's preset stays.
+    other.save ("From B renamed", "Overwrite");
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ("From A", "From B renamed"));
+
     // The browser reads the file again when it opens, so A sees what B saved.
     auto* panel = instance.openBrowser();
     ASSERT_NE (panel, nullptr);
@@ -296,7 +300,7 @@ TEST_F (PresetRow, TwoInstancesSavingAndDeletingKeepEachOthersPresets)
     juce::StringArray shown;
     for (const auto& entry : panel->entries())
         shown.add (entry.name);
-    EXPECT_EQ (shown, juce::StringArray ("From A", "From B"));
+    EXPECT_EQ (shown, juce::StringArray ("From A", "From B renamed"));
 }
 
 TEST_F (PresetRow, PresetWhoseSampleIsGoneLoadsWithTheStickyWarning)
