@@ -449,3 +449,31 @@ TEST_F (PresetRow, ArrowsStepThroughTheListAndWrapAround)
     instance.click (editor.prevPresetButton);
     EXPECT_EQ (editor.presetCombo.getSelectedId(), count) << "\"<\" with nothing selected gives the last";
 }
+
+TEST (PresetBrowserLifetime, WindowClosedWithTheBrowserOpenOrItsChoicePendingLeavesNothingBehind)
+{
+    ScopedFreshHome home;
+    TinkerbeatAudioProcessor processor;
+    const auto generation = processor.stateGeneration.load();
+
+    // Open when the window closes.
+    {
+        TinkerbeatAudioProcessorEditor editor (processor);
+        editor.openPresetPanel();
+        ASSERT_NE (editor.presetPanel, nullptr);
+    }
+
+    // Chosen, and the window closes before the choice is applied.
+    {
+        TinkerbeatAudioProcessorEditor editor (processor);
+        DesktopUser user (editor);
+        editor.openPresetPanel();
+        ASSERT_NE (editor.presetPanel, nullptr);
+        auto& list = editor.presetPanel->list;
+        user.click (list, list.getRowPosition (5, true).getCentre());
+        EXPECT_EQ (editor.presetPanel, nullptr);
+    }
+    dispatchPendingMessages();
+
+    EXPECT_EQ (processor.stateGeneration.load(), generation) << "a choice for a closed window is dropped";
+}
