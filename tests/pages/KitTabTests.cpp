@@ -71,6 +71,12 @@ TEST_F (KitPage, ClickingACellSelectsItForBothPagesAndPlaysItOnThePad)
     EXPECT_EQ (drums.padVoices[1].voiceSlot, 2);
     EXPECT_EQ (kit.flashLevels[1][2], 1.0f);
 
+    // The selected cell again: it plays again, the selection stays.
+    user.click (kit, cellCentre (1, 2));
+    EXPECT_TRUE (drums.padVoices[1].request.load());
+    EXPECT_EQ (drums.selectedLane.load(), 1);
+    EXPECT_EQ (drums.selectedSlot.load(), 2);
+
     // The sample page follows within one tick, without a message of its own.
     const auto before = editor.statusText();
     editor.sampleTab.timerCallback();
