@@ -1,16 +1,22 @@
-# Benchmarks: programs that print real-time factors, never run as tests. TinkerbeatBench times the whole
-# engine; FxBench times the effects section alone, setup by setup.
+# Benchmarks: programs that print real-time factors and times, never run as tests. TinkerbeatBench times the
+# whole engine; FxBench times the effects section alone, setup by setup; EditorBench times building and painting
+# the editor window.
 
-foreach(bench TinkerbeatBench FxBench)
+foreach(bench TinkerbeatBench FxBench EditorBench)
     add_executable(${bench})
     # Like the tests, they take the shared code's include paths and definitions, not its sources.
-    target_include_directories(${bench} PRIVATE
-        "${CMAKE_CURRENT_SOURCE_DIR}/tests"
-        $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>)
+    target_include_directories(${bench} PRIVATE $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${bench} PRIVATE $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>)
     target_link_libraries(${bench} PRIVATE Tinkerbeat TinkerbeatBinaryData)
     set_target_properties(${bench} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 endforeach()
 
+# The engine benchmarks still borrow the tests' play head and parameter helpers; the editor's takes nothing from
+# the tests.
+foreach(bench TinkerbeatBench FxBench)
+    target_include_directories(${bench} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+endforeach()
+
 target_sources(TinkerbeatBench PRIVATE bench/EngineBench.cpp)
 target_sources(FxBench PRIVATE bench/FxBench.cpp)
+target_sources(EditorBench PRIVATE bench/EditorBench.cpp)

@@ -12,25 +12,25 @@ file(MAKE_DIRECTORY "${TINKERBEAT_TEST_HOME}")
 
 # Registers a GoogleTest program's tests with the test environment above and the given properties. The framework's
 # own PROPERTIES argument spreads a list-valued environment over the properties after it, dropping them, so the
-# properties are set by a script of ours that CTest reads after the discovered tests.
+# properties are set by a script of ours that CTest reads after the discovered tests. Tests whose suite name ends
+# in "OnScreen" put windows on the one shared display and move its one pointer: they take turns.
 # Usage: tinkerbeat_discover_tests (<target> TIMEOUT <seconds> [RESOURCE_LOCK <name>])
 function(tinkerbeat_discover_tests target)
     cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "" ${ARGN})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_NAMES)
 
-    set(extra "")
-    if(ARG_RESOURCE_LOCK)
-        set(extra "      RESOURCE_LOCK ${ARG_RESOURCE_LOCK}\n")
-    endif()
-
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
     file(WRITE "${script}"
-        "if(${target}_NAMES)\n"
-        "  set_tests_properties(\${${target}_NAMES} PROPERTIES\n"
+        "foreach(name IN LISTS ${target}_NAMES)\n"
+        "  set(locks ${ARG_RESOURCE_LOCK})\n"
+        "  if(name MATCHES \"^[A-Za-z0-9_/]*OnScreen[./]\")\n"
+        "    list(APPEND locks tinkerbeat-display)\n"
+        "  endif()\n"
+        "  set_tests_properties(\${name} PROPERTIES\n"
         "      ENVIRONMENT [==[${TINKERBEAT_TEST_ENVIRONMENT}]==]\n"
         "      TIMEOUT ${ARG_TIMEOUT}\n"
-        "${extra})\n"
-        "endif()\n")
+        "      RESOURCE_LOCK \"\${locks}\")\n"
+        "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 

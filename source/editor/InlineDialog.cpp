@@ -46,12 +46,13 @@ void InlineDialog::addTextEditor (const juce::String& name, const juce::String& 
 
     auto& editor = *field->editor;
     editor.setMultiLine (false);
-    editor.setText (initialText, true);
+    // Colours first: a text editor keeps the colour its text was inserted with.
     editor.setColour (juce::TextEditor::backgroundColourId, scheme.cell);
     editor.setColour (juce::TextEditor::textColourId, scheme.text);
     editor.setColour (juce::TextEditor::outlineColourId, scheme.controlOutline);
     editor.setColour (juce::TextEditor::focusedOutlineColourId, scheme.controlOutline);
     editor.setColour (juce::CaretComponent::caretColourId, scheme.text);
+    editor.setText (initialText, true);
     // The framework delivers these keys asynchronously and only while the field exists, so an answer never
     // reaches a dialog that has been deleted in the meantime.
     editor.onReturnKey = [this] { answerWithFirstButton(); };

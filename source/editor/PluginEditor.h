@@ -17,6 +17,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 class InlineDialog;
 
 /** The plug-in's window: the tab frame with its seven pages, the preset row, the standalone transport row and the

@@ -81,7 +81,7 @@ void StepperControl::timerCallback()
 {
     stepBy (repeatDirection);
 
-    // Whole milliseconds: 0.7 as a double would turn 400 into 279.
+    // Whole milliseconds, exactly: 400, 280, 196, 137, 95, 66, 46, 32, then 30.
     repeatDelayMs = juce::jmax (kFastestRepeatMs, repeatDelayMs * 7 / 10);
     startTimer (repeatDelayMs);
 }

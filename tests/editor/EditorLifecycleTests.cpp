@@ -1,5 +1,5 @@
 // What the window leaves behind and what it does while idle: a dialog still open when it closes is freed, page
-// tooltips are shown, and the 30 Hz clock repaints nothing once no message counts down.
+// tooltips are shown, and the 30 Hz clock asks for no repaint once no message counts down.
 
 #include "EditorRig.h"
 
@@ -7,12 +7,15 @@
 
 namespace
 {
-/** A transparent cover over the whole content that counts how often any part of the window is painted. */
-struct PaintCounter : juce::Component
+/** Counts every repaint asked for anywhere inside the component it is attached to: each request passes the
+    component's cached image on its way up to the window. Painting itself is left alone. */
+struct RepaintCounter : juce::CachedComponentImage
 {
-    PaintCounter() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++requests, true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++requests, true; }
+    void releaseResources() override {}
+    int requests = 0;
 };
 } // namespace
 
@@ -40,7 +43,7 @@ TEST (EditorLifecycle, DialogStillOpenWhenTheWindowClosesIsFreed)
     delete watch.getComponent();
 }
 
-TEST (EditorLifecycle, TooltipOfAPageControlAppearsOverTheContent)
+TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)
 {
     EditorRig rig;
     OnScreen screen (*rig.editor);
@@ -66,34 +69,28 @@ TEST (EditorLifecycle, TooltipOfAPageControlAppearsOverTheContent)
     rig.editor->drumTab.removeChildComponent (&control);
 }
 
-TEST (EditorLifecycle, IdleClockRepaintsNothing)
+TEST (EditorLifecycle, IdleClockAsksForNoRepaint)
 {
     EditorRig rig;
-    OnScreen screen (*rig.editor);
-    ASSERT_TRUE (screen.hasWindow()) << "needs a display: run under xvfb-run";
-
-    PaintCounter counter;
-    rig.editor->content.addAndMakeVisible (counter);
-    counter.setBounds (rig.editor->content.getLocalBounds());
+    auto* counter = new RepaintCounter();
+    rig.editor->content.setCachedComponentImage (counter); // the content owns it from here
 
     rig.clearWelcome();
-    OnScreen::settle (300); // the window's first paints and the welcome's removal
-    counter.paints = 0;
+    counter->requests = 0;
 
-    OnScreen::settle (1000); // 30 real ticks of the running clock
-    rig.tick (300);          // and ten seconds' worth more, by hand
-    OnScreen::settle (100);
-    EXPECT_EQ (counter.paints, 0) << "the idle window repainted";
+    rig.tick (300);            // ten seconds of the clock, by hand
+    OnScreen::settle (500);    // and the running timer, fifteen ticks more
+    EXPECT_EQ (counter->requests, 0) << "the idle window asked for repaints";
 
-    // The counter does see a repaint when there is one: a message, then its expiry.
+    // The counter does see the strip's repaints: a message, then its expiry.
     rig.editor->showFeedback ("Saved");
-    OnScreen::settle (100);
-    EXPECT_GT (counter.paints, 0);
+    EXPECT_GT (counter->requests, 0);
 
-    counter.paints = 0;
-    rig.tick (60);
-    OnScreen::settle (100);
-    EXPECT_GT (counter.paints, 0) << "the expired message was not cleared from the screen";
+    counter->requests = 0;
+    rig.tick (59);
+    EXPECT_EQ (counter->requests, 0) << "the clock repainted while counting the message down";
+    rig.tick();
+    EXPECT_GT (counter->requests, 0) << "the expired message was not cleared from the screen";
 
-    rig.editor->content.removeChildComponent (&counter);
+    rig.editor->content.setCachedComponentImage (nullptr);
 }

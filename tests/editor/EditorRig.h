@@ -69,59 +69,50 @@ private:
     void openEditor() { editor.reset (dynamic_cast<TinkerbeatAudioProcessorEditor*> (processor->createEditor())); }
 };
 
-/** Puts a component on the (virtual) screen for its lifetime and moves the mouse over it through its window, as
-    the windowing system does. Needs a display: the tests run under xvfb-run. */
+/** The editor in a window of its own on the (virtual) display, used as a person would: the pointer really moves
+    (the framework asks the display where it is when a control wonders whether the mouse is over it), and the
+    window has the focus (an unfocused application shows no tooltips). Needs a display: run under xvfb-run.
+
+    Windows of tests running side by side would cover each other and share the one pointer, so a test that uses
+    this names its suite "...OnScreen": CTest then runs such tests one at a time. */
 class OnScreen
 {
 public:
-    explicit OnScreen (juce::Component& c) : component (c)
+    explicit OnScreen (juce::Component& c) : component (c), user (c)
     {
-        component.setTopLeftPosition (40, 40);
-        component.addToDesktop (juce::ComponentPeer::windowHasTitleBar); // undecorated windows trip over a missing window-manager atom on a bare X server
-        component.setVisible (true);
-        settle();
-
-        // Without a window manager nothing focuses the window, and an unfocused application shows no tooltips.
+        // Without a window manager nothing focuses the window.
         if (auto* peer = component.getPeer())
             peer->grabFocus();
         settle();
     }
 
-    ~OnScreen() { component.removeFromDesktop(); }
-
     bool hasWindow() const { return component.getPeer() != nullptr; }
 
     /** Moves the pointer to the centre of `target`, a component inside the window. */
-    void hover (juce::Component& target) { send (centreOf (target), {}); }
+    void hover (juce::Component& target)
+    {
+        movePointerTo (target);
+        user.release (target, centreOf (target)); // a move with no button down
+    }
 
     /** Presses and releases the left button on the centre of `target`. */
     void click (juce::Component& target)
     {
-        const auto at = centreOf (target);
-        send (at, {});
-        send (at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-        send (at, {});
+        movePointerTo (target);
+        user.click (target, centreOf (target));
     }
 
     /** Runs the message loop for a while, so that repaints and timers happen. */
     static void settle (int milliseconds = 100) { runMessageLoopFor (milliseconds); }
 
 private:
-    juce::Point<float> centreOf (juce::Component& target) const
-    {
-        return component.getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
-    }
+    static juce::Point<int> centreOf (juce::Component& target) { return target.getLocalBounds().getCentre(); }
 
-    void send (juce::Point<float> position, juce::ModifierKeys buttons)
+    void movePointerTo (juce::Component& target)
     {
-        // The framework asks the server where the pointer really is, so the pointer moves first.
-        juce::Desktop::setMousePosition (component.localPointToGlobal (position).roundToInt());
-
-        if (auto* peer = component.getPeer())
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    juce::Time::currentTimeMillis());
+        juce::Desktop::setMousePosition (target.localPointToGlobal (centreOf (target)));
     }
 
     juce::Component& component;
+    DesktopUser user;
 };

@@ -2,7 +2,10 @@
 // answer or while it is still open without any answer reaching freed memory.
 
 #include "editor/InlineDialog.h"
+#include "editor/Theme.h"
 #include "support/DesktopUser.h"
+#include "support/Pixels.h"
+#include "support/ScopedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +146,8 @@ TEST_F (InlineDialogTest, OwnerDeletesTheDialogInsideTheAnswer)
     auto& dialog = showSavePrompt();
     dialog.onResult = [answers = answers] (int result, InlineDialog* shown)
     {
-        answers->push_back (result);
-        delete shown; // the button being clicked goes with it
+        delete shown; // the button being clicked, and this callback's member, go with it
+        answers->push_back (result); // the callback's own state must still be alive here
     };
     const auto callbackUses = answers.use_count();
 
@@ -232,6 +235,24 @@ TEST_F (InlineDialogTest, OwnerCanFreeAnOpenDialogAndNoAnswerFollows)
     EXPECT_EQ (content.getNumChildComponents(), 1) << "only dialogs are deleted";
     EXPECT_EQ (content.getChildComponent (0), &page);
     (void) dialog;
+}
+
+TEST_F (InlineDialogTest, FieldTextIsDrawnInTheSchemeTextColour)
+{
+    for (const auto* scheme : { &Theme::kLight, &Theme::kDark })
+    {
+        const ScopedTheme theme (*scheme);
+        auto& dialog = showSavePrompt();
+        field (dialog).giveAwayKeyboardFocus(); // no caret, which is drawn in the text colour too
+        const auto image = pixels::render (field (dialog));
+
+        bool found = false;
+        for (int y = 0; y < image.getHeight() && ! found; ++y)
+            for (int x = 0; x < image.getWidth() && ! found; ++x)
+                found = pixels::near (image.getPixelAt (x, y), scheme->text, 12);
+        EXPECT_TRUE (found) << "no text pixel in the " << (scheme->isDark ? "dark" : "light") << " scheme";
+        delete &dialog;
+    }
 }
 
 TEST_F (InlineDialogTest, FieldsAndButtonsAreFoundByTheirFirstNameOrResult)

@@ -102,7 +102,7 @@ TEST (StatusStrip, StickyWarningIsNotGatedAndWaitsBehindAShownMessage)
     EXPECT_EQ (rig.stripText(), "Missing sample(s): b.wav");
 }
 
-TEST (StatusStrip, AnchoredMessageSpeaksOnlyWhileTheMouseIsOnItsControl)
+TEST (StatusStripOnScreen, AnchoredMessageSpeaksOnlyWhileTheMouseIsOnItsControl)
 {
     EditorRig rig;
     OnScreen screen (*rig.editor);

@@ -14,7 +14,7 @@ juce::Button* stepperButton (StepperControl& stepper, const juce::String& text)
 }
 } // namespace
 
-TEST (TransportRow, PlayButtonStartsAndStopsTheStandaloneTransport)
+TEST (TransportRowOnScreen, PlayButtonStartsAndStopsTheStandaloneTransport)
 {
     EditorRig rig (Wrapper::standalone);
     {
@@ -46,7 +46,7 @@ TEST (TransportRow, PlayButtonStartsAndStopsTheStandaloneTransport)
     rig.processor->setStandalonePlaying (false);
 }
 
-TEST (TransportRow, TempoStepperSetsTheStandaloneTempo)
+TEST (TransportRowOnScreen, TempoStepperSetsTheStandaloneTempo)
 {
     EditorRig rig (Wrapper::standalone);
     auto& editor = *rig.editor;

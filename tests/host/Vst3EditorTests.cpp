@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
-TEST (Vst3Editor, HostOpensThePluginsOwnWindowAt961By638)
+TEST (Vst3EditorOnScreen, HostOpensThePluginsOwnWindowAt961By638)
 {
     ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
+
+    ignoreXErrors(); // the display has no window manager
 
     auto instance = HostSupport::loadInstance();
     ASSERT_NE (instance, nullptr) << "cannot load " << HostSupport::bundle().getFullPathName();
@@ -20,7 +22,7 @@ TEST (Vst3Editor, HostOpensThePluginsOwnWindowAt961By638)
     EXPECT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr)
         << "the module offers the framework's generic editor, not its own";
 
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->addToDesktop (0);
     editor->setVisible (true);
     runMessageLoopFor (500); // the view is attached and sized on the message loop
 

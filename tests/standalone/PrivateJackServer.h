@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ChildProgram.h"
+
 #include <string>
-#include <sys/types.h>
 
 /** A JACK server of the tests' own on the dummy back end: no sound card needed, and no other program's
     server is touched. It runs in a process group of its own, which stop() ends as a whole; should the tests
@@ -14,24 +15,22 @@ public:
     bool start (const std::string& serverName, const std::string& logFile, int sampleRate, int periodSize);
 
     /** Ends the server's process group: politely, then for good. Safe to call twice. */
-    void stop();
+    void stop() { server.stop(); }
 
     ~PrivateJackServer() { stop(); }
 
     /** True while the server process lives. */
-    bool isRunning() { return ! hasExited() && pid > 0; }
+    bool isRunning() { return server.isRunning(); }
     const std::string& name() const { return serverName; }
     const std::string& lastError() const { return error; }
 
     /** The end of the server's log, for failure messages. */
-    std::string logTail() const;
+    std::string logTail() const { return server.logTail(); }
 
 private:
     bool acceptsClients() const;
-    bool hasExited();
 
-    pid_t pid = -1;
+    ChildProgram server;
     std::string serverName;
-    std::string logPath;
     std::string error;
 };

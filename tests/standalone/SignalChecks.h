@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 /** Measurements on a recorded channel, over the half-open index range [from, to). */
 namespace SignalChecks
@@ -25,28 +24,6 @@ inline float rms (const float* x, std::int64_t from, std::int64_t to)
     for (auto i = from; i < to; ++i)
         sum += (double) x[i] * x[i];
     return (float) std::sqrt (sum / (double) (to - from));
-}
-
-/** The first sample of each sound that starts after at least `minSilence` samples at or below `threshold`.
-    The range is taken to begin in silence. */
-inline std::vector<std::int64_t> onsets (const float* x, std::int64_t from, std::int64_t to, float threshold, int minSilence)
-{
-    std::vector<std::int64_t> found;
-    std::int64_t quietFor = minSilence;
-    for (auto i = from; i < to; ++i)
-    {
-        if (std::abs (x[i]) > threshold)
-        {
-            if (quietFor >= minSilence)
-                found.push_back (i);
-            quietFor = 0;
-        }
-        else
-        {
-            ++quietFor;
-        }
-    }
-    return found;
 }
 
 /** The index of the last sample above `threshold`, or from - 1 when there is none. */

@@ -50,7 +50,7 @@ public:
         std::int64_t last = 0;
     };
 
-    /** Starts or stops the transport as the editor's play button will, and says when the engine saw it. */
+    /** Starts or stops the transport as the editor's Play button does, and says when the engine saw it. */
     Mark setPlaying (bool playing);
 
     std::int64_t now() const { return jackRecorder->framesRecorded(); }

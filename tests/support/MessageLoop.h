@@ -1,17 +1,12 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "support/DesktopUser.h"
 
+#include <chrono>
 #include <thread>
 
-namespace juce
-{
-// The framework's own step of its message loop on Linux. The build forbids modal loops, which takes away
-// MessageManager::runDispatchLoopUntil, so tests drive the loop with the step it is made of.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-/** Runs the message loop on the calling (message) thread for a while: posted calls, timers, repaints. */
+/** Runs the message loop on the calling (message) thread for a while, so that timers fire and posted calls and
+    repaints happen. The build forbids modal loops, which takes away MessageManager::runDispatchLoopUntil. */
 inline void runMessageLoopFor (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;

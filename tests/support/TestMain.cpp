@@ -1,5 +1,3 @@
-#include "support/WindowManagerAtoms.h"
-
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -7,8 +5,6 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-
-    nameWindowManagerAtoms();
 
     // Timers, the message thread and the parameter tree all need JUCE's GUI system.
     juce::ScopedJuceInitialiser_GUI juce;
