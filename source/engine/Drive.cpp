@@ -183,37 +183,47 @@ inline float roundHalfAway (float x) noexcept
 // that tested every flag per sample held too many values for the registers and kept filter states in memory,
 // which put a store and a reload on each recursion; a loop holding only its own stages keeps them in registers.
 
-/** The input side's state: the fuzz input filter's memory, both channels. */
+/** The input side's state: the fuzz input filter's memory, both channels on both branches of the upsampler. */
 struct InputState
 {
-    StereoPair hpIn, hpOut;
+    FloatQuad hpIn, hpOut;
 };
 
-/** Upsamples a chunk, through the fuzz input filter first if FuzzInput: 4 x length floats out. */
+/** Upsamples a chunk, 4 x length floats out, and brings the unshaped upsampled signal down again into `dry`,
+    length pairs: the wet signal leaves with the half-band filters' phase shift, and a dry signal without it would
+    cancel part of the wet one in the blend.
+
+    With FuzzInput the wet input then leans towards a 250 Hz one-pole high-pass as the fuzz grows. That blend is
+    linear and time-invariant, as is the upsampler, so the two may swap places: run at the base rate on each
+    branch of the upsampler (even and odd output samples), the blend shapes the upsampled signal exactly as it
+    would have shaped the input. The dry signal thus shares the upsampler in every character. */
 template <bool FuzzInput>
-void runInputSide (const HalfBand::Filters& f, HalfBand::State& filters, InputState& state, StereoPair fuzzAmount,
-                   StereoPair hpCoef, const float* inL, const float* inR, float* oversampled, int length) noexcept
+void runInputSide (const HalfBand::Filters& f, HalfBand::State& filters, HalfBand::DownState& dryDown,
+                   InputState& state, FloatQuad fuzzAmount, FloatQuad hpCoef, const float* inL, const float* inR,
+                   float* oversampled, float* dry, int length) noexcept
 {
     auto os = filters;   // local copies stay in registers
+    auto dryOs = dryDown;
     auto hpIn = state.hpIn, hpOut = state.hpOut;
 
     for (int i = 0; i < length; ++i)
     {
-        auto x = stereoPair (inL[i], inR[i]);
+        auto up = HalfBand::upStep (f, os, stereoPair (inL[i], inR[i]));
+        storePair (dry + 2 * i, HalfBand::downStep (f, dryOs, up));
 
         if constexpr (FuzzInput)
         {
-            // The input leans towards a 250 Hz high-pass as the fuzz grows.
-            const auto hp = hpCoef * (hpOut + x - hpIn);
-            hpIn = x;
+            const auto hp = hpCoef * (hpOut + up - hpIn);
+            hpIn = up;
             hpOut = hp;
-            x = x + fuzzAmount * (hp - x);
+            up = up + fuzzAmount * (hp - up);
         }
 
-        storeQuad (oversampled + 4 * i, HalfBand::upStep (f, os, x));
+        storeQuad (oversampled + 4 * i, up);
     }
 
     filters = os;
+    dryDown = dryOs;
     state = { hpIn, hpOut };
 }
 
@@ -242,7 +252,7 @@ void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, Output
 
     for (int i = 0; i < length; ++i)
     {
-        auto y = HalfBand::downStep (f, os, loadQuad (oversampled + 4 * i));
+        auto y = HalfBand::downStep (f, os.down, loadQuad (oversampled + 4 * i));
 
         if constexpr (Dc)
         {
@@ -302,8 +312,8 @@ void DriveSlot::clearFuzz() noexcept
 {
     fuzzEnv[0] = fuzzEnv[1] = 0.0f;
     fuzzSag = 0.0f;
-    fuzzHpPrevIn[0] = fuzzHpPrevIn[1] = 0.0f;
-    fuzzHpPrevOut[0] = fuzzHpPrevOut[1] = 0.0f;
+    std::fill (std::begin (fuzzHpPrevIn), std::end (fuzzHpPrevIn), 0.0f);
+    std::fill (std::begin (fuzzHpPrevOut), std::end (fuzzHpPrevOut), 0.0f);
 }
 
 void DriveSlot::reset() noexcept
@@ -320,7 +330,10 @@ void DriveSlot::reset() noexcept
     clearFuzz();
 
     if (! idle)
+    {
         oversampler = HalfBand::State {};
+        dryDown = HalfBand::DownState {};
+    }
 
     idle = true;
 }
@@ -462,6 +475,7 @@ void DriveBank::bypass (DriveSlot& slot) noexcept
     if (! slot.idle)
     {
         slot.oversampler = HalfBand::State {};
+        slot.dryDown = HalfBand::DownState {};
         slot.idle = true;
     }
 }
@@ -494,48 +508,42 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
 {
     const HalfBand::Filters oversampling (*halfBand);
     auto os = slot.oversampler;
-    InputState input { stereoPair (slot.fuzzHpPrevIn[0], slot.fuzzHpPrevIn[1]),
-                       stereoPair (slot.fuzzHpPrevOut[0], slot.fuzzHpPrevOut[1]) };
+    auto dryDown = slot.dryDown;
+    InputState input { loadQuad (slot.fuzzHpPrevIn), loadQuad (slot.fuzzHpPrevOut) };
     OutputState output { stereoPair (slot.dcPrevIn[0], slot.dcPrevIn[1]), stereoPair (slot.dcPrevOut[0], slot.dcPrevOut[1]),
                          stereoPair (slot.toneState[0], slot.toneState[1]), stereoPair (slot.crushHold[0], slot.crushHold[1]),
                          slot.crushPhase };
 
-    const auto fuzzAmount = stereoPair (rc.fuzzAmount), hpCoef = stereoPair (fuzzHpCoef);
+    const auto fuzzAmount = floatQuad (rc.fuzzAmount), hpCoef = floatQuad (fuzzHpCoef);
     const OutputConstants outputConstants { stereoPair (dcCoef), stereoPair (toneCoef), stereoPair (1.0f - toneCoef),
                                             rc.crushStep, rc.crushSteps };
     const auto runOutput = outputSideFor (rc.dcOn, rc.crushOn, toneOn);
     double energySum = 0.0;
 
-    float dryL[kChunk], dryR[kChunk], inL[kChunk], inR[kChunk], oversampled[2 * kMaxOversampledChunk], wet[2 * kChunk];
+    float inL[kChunk], inR[kChunk], oversampled[2 * kMaxOversampledChunk], wet[2 * kChunk], dry[2 * kChunk];
 
-    // Per chunk: vectorised clean-up; one loop for the recursions of the input side (fuzz input filter,
-    // upsampler) and one for those of the output side (downsampler, DC blocker, crusher, tone), where their
-    // latencies overlap instead of adding up; the curve and the dry/wet blend in loops of their own, which
-    // vectorise.
+    // Per chunk: vectorised clean-up; one loop for the recursions of the input side (upsampler, the dry signal's
+    // downsampler, fuzz input filter) and one for those of the output side (downsampler, DC blocker,
+    // crusher, tone), where their latencies overlap instead of adding up; the curve and the dry/wet blend in
+    // loops of their own, which vectorise.
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const auto length = std::min (kChunk, numSamples - start);
         auto* l = left + start;
         auto* r = right + start;
 
-        // Non-finite or absurd input would otherwise live on in the filters. Both dry samples are read before
-        // either is written: in mono they are the same sample. (Loops of their own: they vectorise.)
+        // Non-finite or absurd input would otherwise live on in the filters. Both channels are read here, before
+        // the blend writes either: in mono they are the same sample.
         for (int i = 0; i < length; ++i)
         {
-            dryL[i] = FxSignal::finiteOrZero (l[i]);
-            dryR[i] = FxSignal::finiteOrZero (r[i]);
-        }
-
-        for (int i = 0; i < length; ++i)
-        {
-            inL[i] = FastMath::clampMagnitude (dryL[i], kInputCeiling);
-            inR[i] = FastMath::clampMagnitude (dryR[i], kInputCeiling);
+            inL[i] = FastMath::clampMagnitude (FxSignal::finiteOrZero (l[i]), kInputCeiling);
+            inR[i] = FastMath::clampMagnitude (FxSignal::finiteOrZero (r[i]), kInputCeiling);
         }
 
         if (rc.fuzzExtras)
-            runInputSide<true> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, oversampled, length);
+            runInputSide<true> (oversampling, os, dryDown, input, fuzzAmount, hpCoef, inL, inR, oversampled, dry, length);
         else
-            runInputSide<false> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, oversampled, length);
+            runInputSide<false> (oversampling, os, dryDown, input, fuzzAmount, hpCoef, inL, inR, oversampled, dry, length);
 
         shape (oversampled, 4 * length);
 
@@ -544,20 +552,21 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
         // The blend with the dry signal, one channel at a time (in mono the right result, equal to the left, is
         // the one that stays).
         for (int i = 0; i < length; ++i)
-            l[i] = mix * wet[2 * i] + (1.0f - mix) * dryL[i];
+            l[i] = mix * wet[2 * i] + (1.0f - mix) * dry[2 * i];
 
         for (int i = 0; i < length; ++i)
-            r[i] = mix * wet[2 * i + 1] + (1.0f - mix) * dryR[i];
+            r[i] = mix * wet[2 * i + 1] + (1.0f - mix) * dry[2 * i + 1];
 
         energySum += FxSignal::sumOfSquares (wet, 2 * length);
     }
 
     slot.oversampler = os;
+    slot.dryDown = dryDown;
+    storeQuad (slot.fuzzHpPrevIn, input.hpIn);
+    storeQuad (slot.fuzzHpPrevOut, input.hpOut);
 
     for (int c = 0; c < 2; ++c)
     {
-        slot.fuzzHpPrevIn[c] = input.hpIn[c];
-        slot.fuzzHpPrevOut[c] = input.hpOut[c];
         slot.dcPrevIn[c] = output.dcIn[c];
         slot.dcPrevOut[c] = output.dcOut[c];
         slot.crushHold[c] = output.hold[c];
