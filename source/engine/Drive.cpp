@@ -57,58 +57,58 @@ inline float distortionCurve (float x, float g, float c) noexcept
     return x * (1.0f - g) + (2.0f * s - 1.0f) * g;
 }
 
-// Shapers work on a chunk of oversampled samples laid out as left, right, left, right. The plain curves are
-// written without branches so that their loops vectorise.
+// Shapers work on a chunk of oversampled samples laid out as left, right, left, right, from `in` to `out` (which
+// may be the same buffer). The plain curves are written without branches so that their loops vectorise.
 
 template <typename Curve>
-void shapeAll (float* x, int count, Curve curve) noexcept
+void shapeAll (const float* in, float* out, int count, Curve curve) noexcept
 {
     for (int j = 0; j < count; ++j)
-        x[j] = curve (x[j]);
+        out[j] = curve (in[j]);
 }
 
 struct SoftShaper
 {
     float onePlusK, k;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [a = onePlusK, b = k] (float v) { return softCurve (v, a, b); });
+        shapeAll (in, out, count, [a = onePlusK, b = k] (float v) { return softCurve (v, a, b); });
     }
 };
 
 struct HardShaper
 {
     float onePlusK;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [a = onePlusK] (float v) { return hardCurve (v, a); });
+        shapeAll (in, out, count, [a = onePlusK] (float v) { return hardCurve (v, a); });
     }
 };
 
 struct FoldShaper
 {
     float onePlusK;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [a = onePlusK] (float v) { return foldCurve (v, a); });
+        shapeAll (in, out, count, [a = onePlusK] (float v) { return foldCurve (v, a); });
     }
 };
 
 struct DistortionShaper
 {
     float g, c;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [g = g, c = c] (float v) { return distortionCurve (v, g, c); });
+        shapeAll (in, out, count, [g = g, c = c] (float v) { return distortionCurve (v, g, c); });
     }
 };
 
 struct FuzzShaper
 {
     float exponent;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [p = exponent] (float v) { return fuzzCurve (v, p); });
+        shapeAll (in, out, count, [p = exponent] (float v) { return fuzzCurve (v, p); });
     }
 };
 
@@ -122,7 +122,7 @@ struct FuzzExtrasShaper
     float k, bias, sagDepth, envDecay, sagAttack, sagRelease;
     float envL, envR, sag;
 
-    void operator() (float* x, int count) noexcept
+    void operator() (const float* in, float* out, int count) noexcept
     {
         const auto steps = count / 2;   // oversampled time steps: left and right each
         float level[2 * kMaxOversampledChunk], envelope[2 * kMaxOversampledChunk];
@@ -130,7 +130,7 @@ struct FuzzExtrasShaper
         float sagged[2 * kMaxOversampledChunk];   // per sample, so that the loops below need no gather
 
         for (int j = 0; j < count; ++j)
-            level[j] = FastMath::magnitudeUpTo (x[j], kDetectorCeiling);
+            level[j] = FastMath::magnitudeUpTo (in[j], kDetectorCeiling);
 
         for (int n = 0; n < steps; ++n)
             target[n] = FastMath::maxNonNegative (level[2 * n], level[2 * n + 1]);
@@ -164,12 +164,12 @@ struct FuzzExtrasShaper
         for (int j = 0; j < count; ++j)
         {
             const auto exponent = (1.0f - sagDepth * FastMath::minNonNegative (sagged[j], sagLimit)) * k + 1.0f;
-            x[j] += bias * envelope[j];
-            powerLog[j] = exponent * FastMath::log2 (1.0f - FastMath::magnitudeUpToOne (x[j]));
+            out[j] = in[j] + bias * envelope[j];
+            powerLog[j] = exponent * FastMath::log2 (1.0f - FastMath::magnitudeUpToOne (out[j]));
         }
 
         for (int j = 0; j < count; ++j)
-            x[j] = std::copysign (1.0f - FastMath::exp2 (powerLog[j]), x[j]);
+            out[j] = std::copysign (1.0f - FastMath::exp2 (powerLog[j]), out[j]);
     }
 };
 
@@ -189,41 +189,38 @@ struct InputState
     FloatQuad hpIn, hpOut;
 };
 
-/** Upsamples a chunk, 4 x length floats out, and brings the unshaped upsampled signal down again into `dry`,
-    length pairs: the wet signal leaves with the half-band filters' phase shift, and a dry signal without it would
+/** Upsamples a chunk into `upsampled`, 4 x length floats. The output side brings it down again beside the
+    shaped signal: the wet signal leaves with the half-band filters' phase shift, and a dry signal without it would
     cancel part of the wet one in the blend.
 
-    With FuzzInput the wet input then leans towards a 250 Hz one-pole high-pass as the fuzz grows. That blend is
-    linear and time-invariant, as is the upsampler, so the two may swap places: run at the base rate on each
-    branch of the upsampler (even and odd output samples), the blend shapes the upsampled signal exactly as it
-    would have shaped the input. The dry signal thus shares the upsampler in every character. */
+    With FuzzInput the shaper's input, written to `fuzzInput`, then leans towards a 250 Hz one-pole high-pass as
+    the fuzz grows. That blend is linear and time-invariant, as is the upsampler, so the two may swap places: run
+    at the base rate on each branch of the upsampler (even and odd output samples), the blend shapes the
+    upsampled signal exactly as it would have shaped the input. The dry signal thus shares the upsampler in every
+    character. */
 template <bool FuzzInput>
-void runInputSide (const HalfBand::Filters& f, HalfBand::State& filters, HalfBand::DownState& dryDown,
-                   InputState& state, FloatQuad fuzzAmount, FloatQuad hpCoef, const float* inL, const float* inR,
-                   float* oversampled, float* dry, int length) noexcept
+void runInputSide (const HalfBand::Filters& f, HalfBand::State& filters, InputState& state, FloatQuad fuzzAmount,
+                   FloatQuad hpCoef, const float* inL, const float* inR, float* upsampled, float* fuzzInput,
+                   int length) noexcept
 {
     auto os = filters;   // local copies stay in registers
-    auto dryOs = dryDown;
     auto hpIn = state.hpIn, hpOut = state.hpOut;
 
     for (int i = 0; i < length; ++i)
     {
-        auto up = HalfBand::upStep (f, os, stereoPair (inL[i], inR[i]));
-        storePair (dry + 2 * i, HalfBand::downStep (f, dryOs, up));
+        const auto up = HalfBand::upStep (f, os, stereoPair (inL[i], inR[i]));
+        storeQuad (upsampled + 4 * i, up);
 
         if constexpr (FuzzInput)
         {
             const auto hp = hpCoef * (hpOut + up - hpIn);
             hpIn = up;
             hpOut = hp;
-            up = up + fuzzAmount * (hp - up);
+            storeQuad (fuzzInput + 4 * i, up + fuzzAmount * (hp - up));
         }
-
-        storeQuad (oversampled + 4 * i, up);
     }
 
     filters = os;
-    dryDown = dryOs;
     state = { hpIn, hpOut };
 }
 
@@ -241,18 +238,23 @@ struct OutputConstants
     float crushStep, crushSteps;
 };
 
-/** Downsamples a chunk laid out as runInputSide writes it, then applies the enabled stages: length pairs out. */
+/** Downsamples a shaped chunk laid out as runInputSide writes it, then applies the enabled stages: length pairs
+    into `wet`. Brings the unshaped chunk down into `dry` through the same filters; this loop waits on the latency
+    of its recursions more than the input side does, and has room for that work. */
 template <bool Dc, bool Crush, bool Tone>
-void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, OutputState& state,
-                    const OutputConstants& c, const float* oversampled, float* wet, int length) noexcept
+void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, HalfBand::DownState& dryDown,
+                    OutputState& state, const OutputConstants& c, const float* shaped, const float* upsampled,
+                    float* wet, float* dry, int length) noexcept
 {
     auto os = filters;   // local copies stay in registers
+    auto dryOs = dryDown;
     auto dcIn = state.dcIn, dcOut = state.dcOut, tone = state.tone, hold = state.hold;
     auto phase = state.phase;
 
     for (int i = 0; i < length; ++i)
     {
-        auto y = HalfBand::downStep (f, os.down, loadQuad (oversampled + 4 * i));
+        storePair (dry + 2 * i, HalfBand::downStep (f, dryOs, loadQuad (upsampled + 4 * i)));
+        auto y = HalfBand::downStep (f, os.down, loadQuad (shaped + 4 * i));
 
         if constexpr (Dc)
         {
@@ -287,11 +289,12 @@ void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, Output
     }
 
     filters = os;
+    dryDown = dryOs;
     state = { dcIn, dcOut, tone, hold, phase };
 }
 
-using OutputSide = void (*) (const HalfBand::Filters&, HalfBand::State&, OutputState&, const OutputConstants&,
-                             const float*, float*, int);
+using OutputSide = void (*) (const HalfBand::Filters&, HalfBand::State&, HalfBand::DownState&, OutputState&,
+                             const OutputConstants&, const float*, const float*, float*, float*, int);
 
 /** The output loop for a combination of stages. */
 OutputSide outputSideFor (bool dc, bool crush, bool tone) noexcept
@@ -520,10 +523,11 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
     const auto runOutput = outputSideFor (rc.dcOn, rc.crushOn, toneOn);
     double energySum = 0.0;
 
-    float inL[kChunk], inR[kChunk], oversampled[2 * kMaxOversampledChunk], wet[2 * kChunk], dry[2 * kChunk];
+    float inL[kChunk], inR[kChunk], upsampled[2 * kMaxOversampledChunk], shaped[2 * kMaxOversampledChunk],
+          wet[2 * kChunk], dry[2 * kChunk];
 
-    // Per chunk: vectorised clean-up; one loop for the recursions of the input side (upsampler, the dry signal's
-    // downsampler, fuzz input filter) and one for those of the output side (downsampler, DC blocker,
+    // Per chunk: vectorised clean-up; one loop for the recursions of the input side (upsampler, fuzz input
+    // filter) and one for those of the output side (the wet and the dry signal's downsamplers, DC blocker,
     // crusher, tone), where their latencies overlap instead of adding up; the curve and the dry/wet blend in
     // loops of their own, which vectorise.
     for (int start = 0; start < numSamples; start += kChunk)
@@ -541,13 +545,13 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
         }
 
         if (rc.fuzzExtras)
-            runInputSide<true> (oversampling, os, dryDown, input, fuzzAmount, hpCoef, inL, inR, oversampled, dry, length);
+            runInputSide<true> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, upsampled, shaped, length);
         else
-            runInputSide<false> (oversampling, os, dryDown, input, fuzzAmount, hpCoef, inL, inR, oversampled, dry, length);
+            runInputSide<false> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, upsampled, shaped, length);
 
-        shape (oversampled, 4 * length);
+        shape (rc.fuzzExtras ? shaped : upsampled, shaped, 4 * length);
 
-        runOutput (oversampling, os, output, outputConstants, oversampled, wet, length);
+        runOutput (oversampling, os, dryDown, output, outputConstants, shaped, upsampled, wet, dry, length);
 
         // The blend with the dry signal, one channel at a time (in mono the right result, equal to the left, is
         // the one that stays).
