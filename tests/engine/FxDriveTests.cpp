@@ -148,6 +148,50 @@ TEST (FxDrive, AmountAtTheThresholdLeavesTheBufferBitExact)
     }
 }
 
+TEST (FxDrive, LaneAndMasterDrivesAtZeroLeaveTheirBuffersBitExact)
+{
+    // Through the section, as the callback calls it: after driven blocks, a drive turned back to 0 passes its
+    // buffer through untouched, whatever the character and mix.
+    for (int character = 0; character < DriveBank::numCharacters; ++character)
+    {
+        FxRig rig;
+        rig.set ("drumsatchar", (float) character);
+        rig.set ("drumsatmix", 0.5f);
+        juce::AudioBuffer<float> lane (2, 512), main (2, 512);
+
+        for (int block = 0; block < 6; ++block)
+        {
+            const auto amount = block % 2 == 0 ? 0.6f : 0.0f;
+            rig.set ("drumsnaredrive", amount);
+            rig.set ("drummasterdrive", amount);
+
+            for (int i = 0; i < 512; ++i)
+                for (int c = 0; c < 2; ++c)
+                {
+                    lane.setSample (c, i, 0.4f * (float) std::sin ((block * 512 + i) * (0.05 + 0.01 * c)));
+                    main.setSample (c, i, 0.3f * (float) std::sin ((block * 512 + i) * (0.21 + 0.01 * c)));
+                }
+
+            const juce::AudioBuffer<float> laneBefore (lane), mainBefore (main);
+            rig.fx.beginBlock (512);
+            rig.fx.applyDrive (lane, 1, 512);
+            rig.fx.applyMasterDrive (main, 2, 512);
+
+            int laneChanged = 0, mainChanged = 0;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                {
+                    laneChanged += lane.getSample (c, i) != laneBefore.getSample (c, i) ? 1 : 0;
+                    mainChanged += main.getSample (c, i) != mainBefore.getSample (c, i) ? 1 : 0;
+                }
+
+            const auto driven = amount > 0.0f;
+            EXPECT_EQ (laneChanged > 0, driven) << "lane, character " << character << " block " << block;
+            EXPECT_EQ (mainChanged > 0, driven) << "master, character " << character << " block " << block;
+        }
+    }
+}
+
 TEST (FxDrive, ASlotBackFromBypassStartsLikeAFreshOne)
 {
     // Going idle clears the filters of both the wet and the dry signal; what was driven before must not leak into
