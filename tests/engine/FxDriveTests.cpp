@@ -195,7 +195,7 @@ TEST (FxDrive, LaneAndMasterDrivesAtZeroLeaveTheirBuffersBitExact)
 TEST (FxDrive, ASlotBackFromBypassStartsLikeAFreshOne)
 {
     // Going idle clears the filters of both the wet and the dry signal; what was driven before must not leak into
-    // the next driven passage (without crush and tone, whose memories are kept on purpose).
+    // the next driven passage (crush and tone are off here: a bypass keeps their memories by design).
     const auto noise = [] (int i) { return 0.5f * (float) std::sin (i * 0.37) * (float) std::cos (i * 0.011); };
     constexpr int blockSize = 512;
 
@@ -395,12 +395,15 @@ TEST (FxDrive, WetDryBlendOfAGentleDriveStaysFlatAtEveryMix)
                 for (const auto hz : tonesHz)
                 {
                     const auto out = rig.render (settle + window, rig.sine (level, hz));
-                    const auto gain = amplitudeAt (out.left, hz, settle, settle + window) / level;
                     const auto expected = blocked ? std::abs ((double) mix * dcBlockerResponse (hz) + (1.0 - mix)) : 1.0;
 
-                    EXPECT_NEAR (juce::Decibels::gainToDecibels (gain / expected), 0.0, 0.5)
-                        << (onMaster ? "master" : "lane") << " drive, character " << character << ", mix " << mix
-                        << ", " << hz << " Hz";
+                    for (const auto* channel : { &out.left, &out.right })
+                    {
+                        const auto gain = amplitudeAt (*channel, hz, settle, settle + window) / level;
+                        EXPECT_NEAR (juce::Decibels::gainToDecibels (gain / expected), 0.0, 0.5)
+                            << (onMaster ? "master" : "lane") << " drive, character " << character << ", mix " << mix
+                            << ", " << hz << " Hz";
+                    }
                 }
             }
         }
