@@ -239,8 +239,8 @@ struct OutputConstants
 };
 
 /** Downsamples a shaped chunk laid out as runInputSide writes it, then applies the enabled stages: length pairs
-    into `wet`. Brings the unshaped chunk down into `dry` through the same filters; this loop waits on the latency
-    of its recursions more than the input side does, and has room for that work. */
+    into `wet`. Brings the unshaped chunk down into `dry` through the same filters (measured faster here than
+    beside the upsampler). */
 template <bool Dc, bool Crush, bool Tone>
 void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, HalfBand::DownState& dryDown,
                     OutputState& state, const OutputConstants& c, const float* shaped, const float* upsampled,
