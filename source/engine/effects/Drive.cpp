@@ -384,20 +384,6 @@ float DriveBank::shapingConstant (int characterIndex, float amount) noexcept
     return k * std::exp2 (2.0f * a4 * a4);
 }
 
-float DriveBank::shape (int characterIndex, float x, float k) noexcept
-{
-    const auto g = k / (1.0f + k);
-
-    switch (characterIndex)
-    {
-        case hard:       return hardCurve (x, 1.0f + k);
-        case fold:       return foldCurve (x, 1.0f + k);
-        case fuzz:       return fuzzCurve (x, 1.0f + k);
-        case distortion: return distortionCurve (x, g, 0.5f * k * k);
-        default:         return softCurve (x, 1.0f + k, k);
-    }
-}
-
 //==============================================================================
 void DriveBank::run (juce::AudioBuffer<float>& buffer, float amount, int slotIndex, int numSamples, bool stereo) noexcept
 {

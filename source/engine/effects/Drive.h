@@ -63,9 +63,6 @@ public:
     /** Shaping constant k for an amount: 8 A^2, boosted further for Fuzz. */
     static float shapingConstant (int character, float amount) noexcept;
 
-    /** A character's static curve without the fuzz extras (bias, sag); exposed for tests and measurements. */
-    static float shape (int character, float x, float k) noexcept;
-
 private:
     /** Constants of one run, from the amount and the block settings. */
     struct RunConstants
