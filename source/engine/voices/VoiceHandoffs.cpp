@@ -1,4 +1,5 @@
 #include "engine/sequencer/DrumProcessor.h"
+#include "engine/voices/VoicePlayback.h"
 
 #include <cmath>
 
@@ -41,14 +42,10 @@ void handOverToTail (DrumProcessor::RetriggerTail& tail, bool sounding, bool& de
 
 void DrumProcessor::startLaneVoice (int lane, int slot, float velocity) noexcept
 {
-    const auto& source = slots[lane][slot];
-    const double start = (double) source.startMs.load() * 0.001 * source.sourceSampleRate.load();
-
     captureRetriggerTail (lane);
 
     voiceActive[lane] = true;
-    voicePositions[lane] = std::isfinite (start) && start > 0.0 ? start : 0.0;
-    voiceStarts[lane] = voicePositions[lane];
+    voicePositions[lane] = voiceStarts[lane] = startPositionOf (slots[lane][slot]);
     voiceElapsed[lane] = 0.0;
     voiceSlots[lane] = slot;
     voiceVelocities[lane] = velocity;

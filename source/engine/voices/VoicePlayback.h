@@ -5,6 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
+/** A slot's volume setting as a gain. */
+inline float slotGain (const DrumProcessor::SampleSlot& slot) noexcept
+{
+    return juce::Decibels::decibelsToGain ((float) slot.volumeDb, -1000.0f);
+}
+
+/** Where a voice of a slot starts reading, in source samples: the slot's start setting, or the sample's first
+    sample when that is not a usable number. */
+inline double startPositionOf (const DrumProcessor::SampleSlot& slot) noexcept
+{
+    const auto start = (double) slot.startMs * 0.001 * (double) slot.sourceSampleRate;
+    return std::isfinite (start) && start > 0.0 ? start : 0.0;
+}
+
 /** A linear fade over a voice's envelope: `gain` now, falling by `step` per sample. A voice that is not fading
     keeps the default, a gain of 1 that never moves. */
 struct LinearFade

@@ -8,11 +8,6 @@
 
 namespace
 {
-float slotGain (const DrumProcessor::SampleSlot& slot) noexcept
-{
-    return juce::Decibels::decibelsToGain ((float) slot.volumeDb, -1000.0f);
-}
-
 bool isValidLaneAndSlot (int lane, int slot) noexcept
 {
     return lane >= 0 && lane < DrumProcessor::NUM_LANES && slot >= 0 && slot < DrumProcessor::NUM_SLOTS;
@@ -131,11 +126,7 @@ void TinkerbeatAudioProcessor::renderPadVoices (int numSamples, bool soundOn)
         {
             drumProcessor.capturePadTail (lane);
             pad.voiceSlot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, pad.slot.load());
-            const auto& slot = drumProcessor.slots[lane][pad.voiceSlot];
-            pad.startPosition = (double) slot.startMs * 0.001 * (double) slot.sourceSampleRate;
-            if (! std::isfinite (pad.startPosition))
-                pad.startPosition = 0.0;
-            pad.position = pad.startPosition;
+            pad.startPosition = pad.position = startPositionOf (drumProcessor.slots[lane][pad.voiceSlot]);
             pad.elapsed = 0.0;
             pad.active = true;
         }
@@ -199,11 +190,7 @@ void TinkerbeatAudioProcessor::renderAuditionVoice (juce::AudioBuffer<float>& ou
         dp.auditionVoiceActive = isValidLaneAndSlot (dp.auditionVoiceLane, dp.auditionVoiceSlot);
 
         if (dp.auditionVoiceActive)
-        {
-            const auto& slot = dp.slots[dp.auditionVoiceLane][dp.auditionVoiceSlot];
-            const auto start = (double) slot.startMs * 0.001 * (double) slot.sourceSampleRate;
-            dp.auditionVoiceStart = dp.auditionVoicePosition = std::isfinite (start) ? start : 0.0;
-        }
+            dp.auditionVoiceStart = dp.auditionVoicePosition = startPositionOf (dp.slots[dp.auditionVoiceLane][dp.auditionVoiceSlot]);
     }
     else if (dp.auditionVoiceActive && ! isValidLaneAndSlot (dp.auditionVoiceLane, dp.auditionVoiceSlot))
     {
