@@ -159,8 +159,9 @@ public:
     /** The length of one base step in samples; a tempo below 1 BPM (or not finite) counts as 1 BPM. */
     double getStepLengthSamples (int rateIndex, double sampleRate, double bpm) const;
 
-    /** The slot a step plays, or -1 when the step is off, any index is out of range or the lane selects no slot. */
-    int getStepSlot (int scene, int lane, int step) const;
+    /** The slot a step plays (the lane's selected slot, or in per-step slot mode the step's own), or -1 when the
+        step is off, any index is out of range or the lane selects no slot. The clock fires steps by this rule. */
+    int getStepSlot (int scene, int lane, int step) const noexcept;
 
     /** Stops the clock. With `keepTails` sounding lane voices fade out through their tails (transport stop);
         without, every lane voice, tail and block hit stops at once (prepareToPlay, no block running). */
