@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (Standalone, PatternStorePlays,
 //==============================================================================
 TEST_F (StandaloneOnJack, StopReleasesTheSoundingKickAndTheNextStartIsTheDownbeat)
 {
-    // The full kick sample rings for 1.4 s; stopping 0.125 s into the second hit must cut it short.
+    // The full kick sample rings for 1.7 s; stopping 0.125 s into the second hit must cut it short.
     rig.writeLanePattern (0, { 0, 4, 8, 12 });
     const auto start = rig.setPlaying (true);
     ASSERT_TRUE (rig.waitUntil (start.last + kBeat + kBeat / 4));
