@@ -41,7 +41,7 @@ const HatRecipe kOpen[] = {
     { 1.8, kBankA, 1.0, 1.0, 0.35, 6500.0, 9500.0, 0.9, 0.0, 0.0003, 0.3, 0.008, 0.17, 0.5 },
     // Darker and washy, long.
     { 2.4, kBankB, 0.95, 0.9, 0.6, 4800.0, 7600.0, 0.6, 0.0, 0.0004, 0.25, 0.012, 0.27, 0.6 },
-    // Short open hat of pure noise, as on the early machines: airy, no metal.
+    // Short open hat, nearly all noise, as on the early machines: airy, hardly any metal.
     { 1.0, kBankA, 1.0, 0.1, 1.0, 8000.0, 12000.0, 0.5, 0.0, 0.0003, 0.35, 0.006, 0.1, 0.0 },
     // Clangy: ringing metal in a narrow band, with the lower partials left in.
     { 2.0, kBankC, 0.8, 1.0, 0.2, 3500.0, 8500.0, 2.5, 0.0, 0.0003, 0.3, 0.01, 0.22, 0.6 },
