@@ -73,8 +73,7 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
 
     presetsLabel.setText ("Presets", juce::dontSendNotification);
     presetsLabel.setJustificationType (juce::Justification::centredRight);
-    presetCombo.setTextWhenNothingSelected ("Preset");
-    presetCombo.setTextWhenNoChoicesAvailable ("Preset");
+    wirePresetRow();
     for (auto* child : std::initializer_list<juce::Component*> { &presetsLabel, &prevPresetButton, &presetCombo,
                                                                  &nextPresetButton, &savePresetButton })
         content.addAndMakeVisible (child);

@@ -3,6 +3,8 @@
 #include "editor/ArrangerTab.h"
 #include "editor/DrumTab.h"
 #include "editor/MessageStrip.h"
+#include "editor/PresetComboBox.h"
+#include "editor/PresetPanel.h"
 #include "editor/StepperControl.h"
 #include "editor/TinkerbeatLookAndFeel.h"
 #include "engine/processor/PluginProcessor.h"
@@ -19,6 +21,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+
+class InlineDialog;
 
 /** The plug-in's window: the tab frame with its seven pages, the preset row, the standalone transport row and the
     status strip, all laid out on one fixed-size component, `content`, that is scaled into the window.
@@ -98,6 +102,21 @@ private:
     /** The pages in tab order. */
     std::array<juce::Component*, 7> pages() noexcept;
 
+    // The preset row (PresetRow.cpp).
+    struct PresetPrompt
+    {
+        juce::String id, name; // the user preset being edited; empty for a new one
+        int listIndex = -1;    // the selection when the prompt opened
+    };
+
+    void wirePresetRow();
+    void presetSelectionChanged();
+    void selectPresetById (const juce::String& presetId, juce::NotificationType notification);
+    InlineDialog* showDialog (const juce::String& title, const juce::String& message);
+    void closeDialog (InlineDialog* dialog);
+    void handleSaveAnswer (PresetPrompt prompt, int result, InlineDialog* dialog);
+    void handleDeleteAnswer (PresetPrompt prompt, int result, InlineDialog* dialog);
+
     const bool standalone;
 
     TinkerbeatLookAndFeel lookAndFeel;
@@ -114,19 +133,37 @@ public:
     juce::Label bpmLabel;
     StepperControl bpmStepper;
 
-    // The preset row. The combo box and the preset browser behind it, and the handlers of the row, belong to the
-    // preset row's own code; until then the combo box is a plain one that only shows its place.
+    // The preset row; its handlers live in PresetRow.cpp.
     juce::Label presetsLabel;
-    juce::ComboBox presetCombo;
+    PresetComboBox presetCombo;
     juce::TextButton prevPresetButton { "<" };
     juce::TextButton nextPresetButton { ">" };
     juce::TextButton savePresetButton { "Save" };
+    std::unique_ptr<PresetPanel> presetPanel; // the open preset browser; null when closed
+
+    /** Refills the preset list from the library, keeping the selection by name, and relabels the save button. */
+    void refreshPresetCombo();
+
+    /** "Edit" while a user preset is selected, else "Save". */
+    void updateSaveButtonLabel();
+
+    /** Selects, and so applies, the preset `step` places away in the list, wrapping around. */
+    void cyclePreset (int step);
+
+    /** Opens the preset browser below the combo box; nothing when it is open already. */
+    void openPresetPanel();
+
+    /** Closes the browser, then selects (and so applies) the preset of that list index; -1 chooses nothing. */
+    void dismissPresetPanel (int listIndex);
+
+    /** Opens the dialog that saves the current state as a new user preset, or overwrites or deletes the selected one. */
+    void promptSavePreset();
 
     juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
     DrumTab drumTab { audioProcessor };
     ArrangerTab arrangerTab { audioProcessor };
     KitTab kitTab { audioProcessor };
-    SampleTab sampleTab { audioProcessor.drumProcessor };
+    SampleTab sampleTab { audioProcessor };
     MixerTab mixerTab { audioProcessor };
     FXTab fxTab { audioProcessor };
     SettingsTab settingsTab { audioProcessor };

@@ -85,7 +85,7 @@ void shortenKickThroughState (juce::AudioPluginInstance& instance)
 
     auto* kickSlots = json["sampleSettings"][0].getArray();
     ASSERT_NE (kickSlots, nullptr);
-    kickSlots->set (0, "0.00,0.0,0.00,0.0,0.0,5.0,0.0"); // 5 % of the sample: about 70 ms
+    kickSlots->set (0, "0.00,0.0,0.00,0.0,0.0,5.0,0.0"); // 5 % of the sample: about 90 ms
 
     const auto changed = HostSupport::withPluginStateText (hostBlock, juce::JSON::toString (json));
     instance.setStateInformation (changed.getData(), (int) changed.getSize());
@@ -192,7 +192,7 @@ TEST (Vst3Playback, EveryEffectIsHeardThroughTheModule)
             difference = std::max (difference, std::abs (result.audio.getSample (0, i) - reference.audio.getSample (0, i)));
         EXPECT_GT (difference, 0.01f) << effect.what;
 
-        // The kick lasts about 70 ms; from 200 ms on only an effect tail can sound before the next hit.
+        // The kick lasts about 90 ms; from 200 ms on only an effect tail can sound before the next hit.
         const auto tail = result.audio.getMagnitude (0, 8820, 10000);
         if (effect.ringsOn)
             EXPECT_GT (tail, 1.0e-3f) << effect.what;

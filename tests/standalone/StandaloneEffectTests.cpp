@@ -13,7 +13,7 @@ using namespace SignalChecks;
 
 constexpr int kPeriod = StandaloneRig::kPeriod;
 constexpr int kTakeLength = StandaloneRig::kSampleRate / 2; // the downbeat's hit up to the next beat
-constexpr int kHitEnds = 8000;    // the kick, cut to 10 % of its 1.4 s, has ended well before this
+constexpr int kHitEnds = 9000;    // the kick, cut to 10 % of its 1.74 s (7700 samples), has ended well before this
 constexpr int kBeforeNext = 21500; // the next hit comes at one beat, 22050 samples, or the period after it
 
 struct Take

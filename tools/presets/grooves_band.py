@@ -1,84 +1,88 @@
 """Styles played on a drum kit: Rock, Funk, Reggae, Jazz, Pop, Disco, 80s, Latin, Afrobeat.
 
 Rows read "1e&a 2e&a 3e&a 4e&a" at 1/16 (Jazz: two bars of swung eighths at 1/8); legend in preset_model.
-Built-in toms: slot 3 high, 2 mid, 1 low rack, 4 floor, so a falling fill reads "C3B2 A1D4". Perc slots:
-1 rim shot, 2 cowbell, 3 shaker, 4 wood block. Cymbal slots: 1 crash, 2 ride, 3 china, 4 ride bell.
+Built-in toms run high to low: slot 1 high, 2 mid, 3 low, 4 floor, so a falling fill reads "A1B2 C3D4".
+Perc slots: 1 rim shot, 2 cowbell, 3 shaker, 4 wood block. Cymbal slots: 1 crash, 2 ride, 3 china, 4 splash.
+Songs are verses, choruses and the fills that join them, so these chains alternate sections with one-bar fills.
 """
 
 from preset_model import (
     DELAY_NORMAL, DELAY_PINGPONG, DELAY_TAPE, GATED, PER_STEP, PLATE, RATE_8, ROOM, SOFT, T8D, T8T,
-    Delay, Drive, Master, Preset, Ramp, Reverb, Scene, SlotTone, Strip, vary,
+    Delay, Drive, Master, Preset, Reverb, Scene, SlotTone, Strip, vary,
 )
 
 FOUR = "X... X... X... X..."
 BACKBEAT = ".... X... .... X..."
 EIGHTS = "X.x. X.x. X.x. X.x."
-ACOUSTIC = {"kick": 4, "snare": 1, "clap": 4, "chat": 4, "ohat": 2, "tom": PER_STEP, "perc": 1, "cymbal": 1}
 
 
 def rock_1() -> Preset:
-    main = Scene("Straight eights", {
+    # Verse, a fill into the chorus, the chorus on the ride with a crash, and a turnaround fill back.
+    verse = Scene("Verse", {
         "kick": "X... .... X.x. ....",
         "snare": BACKBEAT,
         "chat": EIGHTS,
     })
-    chorus = vary(main, "Open-hat chorus", chat=None,
+    fill_in = vary(verse, "Fill into chorus",
+                   kick="X... .... X... ....",
+                   snare=".... X... ..xx ....",
+                   chat="X.x. X.x. .... ....",
+                   tom=".... .... .... A2C4")
+    chorus = vary(verse, "Chorus", chat=None,
                   kick="X... ..x. X.x. ....",
-                  ohat="x.x. x.x. x.x. x.x.",
-                  cymbal="X... .... .... ....")
-    fill = vary(main, "Tom fill",
-                kick="X... .... X... ....",
-                snare=".... X... XxXx ....",
-                chat="X.x. X.x. .... ....",
-                tom=".... .... .... C3D4")
-    build = vary(main, "Build", chat=None,
-                 kick=FOUR,
-                 snare=Ramp("x... x... x.x. xxxx", 0.5, 1.0),
-                 ohat="x... x... x... x...")
+                  cymbal="A.2. 2.2. 2.2. 2.2.")
+    turnaround = vary(verse, "Turnaround", chat=None,
+                      kick="X... .... X... ..x.",
+                      snare=".... X... .... Xxxx",
+                      ohat="x.x. x.x. x.x. x...",
+                      cymbal=".... .... .... ..A.")
     return Preset(
-        "db50a860", "Rock 1", [main, chorus, fill, build], (4, 2, 1, 1),
-        humanize=0.03, kit=dict(ACOUSTIC),
+        "db50a860", "Rock 1", [verse, fill_in, chorus, turnaround], (4, 1, 4, 1),
+        humanize=0.03,
+        kit={"kick": 4, "snare": 1, "clap": 4, "chat": 1, "ohat": 1, "tom": PER_STEP, "perc": 1,
+             "cymbal": PER_STEP},
         mixer={
-            "kick": Strip(0.76, 0.0, (2.0, -2.0, 1.0), verb=0.04),
+            "kick": Strip(0.8, 0.0, (2.0, -2.0, 1.0), verb=0.04),
             "snare": Strip(0.72, 0.05, (0.0, 1.0, 1.5), verb=0.2),
             "chat": Strip(0.58, 0.3, (-6.0, 0.0, 1.0)),
             "ohat": Strip(0.58, 0.3, (-6.0, 0.0, 0.0), verb=0.05),
             "tom": Strip(0.68, -0.2, (1.0, 0.0, 0.0), verb=0.18),
             "cymbal": Strip(0.55, -0.3, (-4.0, 0.0, 0.0), verb=0.1),
         },
-        master=Master(0.71, 0.3, (1.0, 0.0, 0.5), attack=20.0, release=150.0, comp_mix=0.7, drive=0.05),
+        master=Master(0.66, 0.3, (1.0, 0.0, 0.5), attack=20.0, release=150.0, comp_mix=0.7, drive=0.05),
         reverb=Reverb(ROOM, 0.45, 0.35, pre_ms=8.0, level=0.85),
-        about="straight-eighth rock; open-hat chorus with crash; snare-and-tom fill; four-on-the-floor build",
+        about="classic rock song form: four-bar verse on closed eighths, fill into a ride-and-crash chorus, "
+              "open-hat turnaround",
     )
 
 
 def rock_2() -> Preset:
-    main = Scene("Drive", {
-        "kick": "X... ..x. X.X. ....",
-        "snare": ".... X..o .... X...",
-        "chat": "X.x. X.x. X.x. X...",
-        "ohat": ".... .... .... ..x.",
+    # Hard rock: a floor-tom intro, a galloping verse on the ride, a crash-and-china chorus, a tom fill.
+    intro = Scene("Floor-tom intro", {
+        "kick": "X... .... X... ....",
+        "tom": "D.4. D.4. D.4. D.44",
+        "cymbal": "A... .... .... ....",
     })
-    chorus = vary(main, "Chorus", chat=None,
-                  kick="X... ..x. X.x. ..x.",
+    verse = Scene("Gallop verse", {
+        "kick": "X..x X... X..x X...",
+        "snare": ".... X... .... X..o",
+        "cymbal": "2.2. 2.2. 2.2. 2.2.",
+    })
+    chorus = vary(verse, "Chorus",
+                  kick="X.x. X.x. X.x. X.x.",
                   snare=BACKBEAT,
-                  ohat="x.x. x.x. x.x. x.x.",
-                  cymbal="X... .... .... ....")
-    fill = vary(main, "Tom fill", ohat=None,
-                kick="X... .... X... ....",
-                snare=".... X... .... ....",
-                chat="X.x. X.x. .... ....",
-                tom=".... .... C3B2 A1D4")
-    build = vary(main, "Snare build", chat=None,
-                 kick=FOUR,
-                 snare=Ramp("x.x. x.x. xxxx xxxx", 0.4, 1.0),
-                 ohat="x... x... x... x...")
+                  cymbal="A... C... A... C...")
+    fill = vary(verse, "Fill", cymbal=None,
+                kick="X... .... .... ....",
+                snare="XxXx .... .... ....",
+                tom=".... A1A1 B2B2 D4D4")
     return Preset(
-        "6bd71747", "Rock 2", [main, chorus, fill, build], (2, 4, 1, 1),
+        "6bd71747", "Rock 2", [intro, verse, chorus, fill], (2, 8, 4, 1),
         humanize=0.03,
-        kit={"kick": 1, "snare": 1, "clap": 4, "chat": 3, "ohat": 2, "tom": PER_STEP, "perc": 1, "cymbal": 1},
+        kit={"kick": 1, "snare": 3, "clap": 4, "chat": 2, "ohat": 4, "tom": PER_STEP, "perc": 1,
+             "cymbal": PER_STEP},
         mixer={
-            "kick": Strip(0.78, 0.0, (2.5, -3.0, 2.0), verb=0.05, drive=0.1),
+            "kick": Strip(0.8, 0.0, (2.5, -3.0, 2.0), verb=0.05, drive=0.1),
             "snare": Strip(0.74, 0.04, (0.5, 1.0, 2.0), verb=0.24, drive=0.08),
             "clap": Strip(0.6, -0.1),
             "chat": Strip(0.6, 0.32, (-6.0, 0.0, 1.5)),
@@ -87,21 +91,21 @@ def rock_2() -> Preset:
             "perc": Strip(0.55, 0.4),
             "cymbal": Strip(0.56, -0.35, (-4.0, 0.0, 0.5), verb=0.12),
         },
-        master=Master(0.59, 0.4, (1.0, -0.5, 1.0), attack=15.0, release=120.0, comp_mix=0.7, drive=0.08),
+        master=Master(0.49, 0.4, (1.0, -0.5, 1.0), attack=15.0, release=120.0, comp_mix=0.7, drive=0.08),
         reverb=Reverb(ROOM, 0.5, 0.4, pre_ms=10.0, level=0.9),
         drive=Drive(SOFT, tone=0.8, mix=0.6),
-        # The long boom shortened and tuned up into a rock kick; the toms tightened, the high and floor
-        # toms pushed apart so that the run falls in even steps.
+        # The long boom shortened and tuned up into a rock kick; the toms tightened, the floor tom a little
+        # lower so that the fill falls in wider steps.
         slot_tones={
-            ("kick", 1): SlotTone(pitch=2.0, volume=1.5, length=45.0, decay=55.0),
-            ("snare", 1): SlotTone(pitch=-1.0, length=80.0, decay=40.0),
-            ("tom", 1): SlotTone(length=85.0, decay=50.0),
-            ("tom", 2): SlotTone(length=85.0, decay=50.0),
-            ("tom", 3): SlotTone(pitch=1.0, length=80.0, decay=50.0),
-            ("tom", 4): SlotTone(pitch=-1.0, length=90.0, decay=50.0),
+            ("kick", 1): SlotTone(pitch=2.0, volume=1.5, length=40.0, decay=55.0),
+            ("snare", 3): SlotTone(pitch=1.0, length=70.0, decay=40.0),
+            ("tom", 1): SlotTone(length=70.0, decay=50.0),
+            ("tom", 2): SlotTone(length=70.0, decay=50.0),
+            ("tom", 4): SlotTone(pitch=-1.0, length=60.0, decay=50.0),
             ("cymbal", 1): SlotTone(decay=30.0),
         },
-        about="driving rock on a tuned, shortened kick; crash chorus; tuned tom run; snare build",
+        about="hard rock on a tuned, shortened kick: floor-tom intro, galloping ride verse, crash-and-china "
+              "chorus on driving eighths, tom fill",
     )
 
 
@@ -116,26 +120,26 @@ def rock_3() -> Preset:
                 tom="D.4. ..4. D.4. .44.")
     fill = vary(main, "Fill", cymbal=None,
                 kick="X... X... X... X...",
-                tom="C3B2 A1D4 .... ....",
-                snare=Ramp(".... .... xxxx xxxx", 0.1, 1.0))
+                tom="A1B2 C3D4 .... ....",
+                snare=".... .... x.xx X.XX")
     hits = vary(main, "Hits",
                 kick="X... ..X. .... X...",
                 snare="X... ..X. .... X...",
                 cymbal="A... ..C. .... A...")
     return Preset(
-        "01b5fc95", "Rock 3", [main, toms, fill, hits], (4, 2, 1, 1),
+        "01b5fc95", "Rock 3", [main, toms, fill, hits], (4, 4, 1, 2),
         humanize=0.03,
         kit={"kick": 4, "snare": 3, "clap": 4, "chat": 4, "ohat": 2, "tom": PER_STEP, "perc": 1, "cymbal": PER_STEP},
         mixer={
-            "kick": Strip(0.78, 0.0, (2.5, -2.0, 1.0), drive=0.2),
+            "kick": Strip(0.8, 0.0, (2.5, -2.0, 1.0), drive=0.2),
             "snare": Strip(0.74, 0.0, (0.0, 1.5, 1.0), verb=0.3, drive=0.1),
             "tom": Strip(0.7, -0.25, (2.0, -1.0, 0.0), verb=0.22),
             "cymbal": Strip(0.55, 0.35, (-4.0, 0.0, 0.0), verb=0.12),
         },
-        master=Master(0.57, 0.45, (1.5, -0.5, 0.0), attack=20.0, release=160.0, comp_mix=0.7, drive=0.12),
+        master=Master(0.53, 0.45, (1.5, -0.5, 0.0), attack=20.0, release=160.0, comp_mix=0.7, drive=0.12),
         reverb=Reverb(ROOM, 0.6, 0.45, pre_ms=12.0, level=0.9),
         drive=Drive(SOFT, tone=0.75, mix=0.7),
-        about="heavy half-time on the ride; floor-tom groove; tom and snare fill; crash and china hits",
+        about="heavy half-time on the ride; floor-tom groove; falling tom and snare fill; crash and china hits",
     )
 
 
@@ -146,33 +150,33 @@ def funk() -> Preset:
         "chat": "X.x. X.x. X.x. X...",
         "ohat": ".... .... .... ..x.",
     })
-    bell = vary(main, "Ride bell", chat=None, ohat=None,
-                kick="X.x. ..x. .xX. .x..",
-                snare=".o.o X.o. o.o. X.oo",
-                cymbal="x.x. X.x. x.x. X.x.")
-    fill = vary(main, "Fill", ohat=None,
-                chat="X.x. X.x. .... ....",
-                snare=".o.. X..o x.x. x.xX",
-                tom=".... .... .x.x .x..")
+    cowbell = vary(main, "Cowbell", chat=None, ohat=None,
+                   kick="X.x. ..x. .xX. .x..",
+                   snare=".o.o X.o. o.o. X.oo",
+                   perc="x.x. X.x. x.x. X.x.")
     breakdown = vary(main, "Breakdown", ohat=None,
                      kick="X... ..x. X... ....",
                      snare=BACKBEAT,
                      chat="xoxo xoxo xoxo xoxo")
+    fill = vary(main, "Fill", ohat=None,
+                chat="X.x. X.x. .... ....",
+                snare=".o.. X..o x.x. x.xX",
+                tom=".... .... .x.x .x..")
     return Preset(
-        "995f1d09", "Funk", [main, bell, fill, breakdown], (4, 2, 1, 1),
+        "995f1d09", "Funk", [main, cowbell, breakdown, fill], (4, 3, 2, 1),
         swing=0.16, humanize=0.05,
-        kit={"kick": 4, "snare": 4, "clap": 4, "chat": 4, "ohat": 1, "tom": 3, "perc": 1, "cymbal": 4},
+        kit={"kick": 4, "snare": 4, "clap": 4, "chat": 1, "ohat": 1, "tom": 1, "perc": 2, "cymbal": 2},
         mixer={
-            "kick": Strip(0.76, 0.0, (2.0, -1.5, 1.0)),
+            "kick": Strip(0.8, 0.0, (2.0, -1.5, 1.0)),
             "snare": Strip(0.72, 0.05, (0.0, 1.0, 2.0), verb=0.12),
             "chat": Strip(0.6, 0.3, (-6.0, 0.0, 1.5)),
             "ohat": Strip(0.58, 0.3, (-6.0, 0.0, 0.5)),
             "tom": Strip(0.64, -0.25, (1.0, 0.0, 0.0), verb=0.1),
-            "cymbal": Strip(0.55, -0.3, (-4.0, 1.0, 0.0)),
+            "perc": Strip(0.56, -0.3, (-4.0, 1.0, 0.0)),
         },
-        master=Master(0.71, 0.4, (1.0, 0.0, 1.0), attack=15.0, release=120.0, comp_mix=0.7, drive=0.06),
+        master=Master(0.61, 0.4, (1.0, 0.0, 1.0), attack=15.0, release=120.0, comp_mix=0.7, drive=0.06),
         reverb=Reverb(ROOM, 0.35, 0.3, pre_ms=5.0, level=0.8),
-        about="ghost-note funk, lightly swung; ride-bell section; linear snare fill; breakdown with 16th hats",
+        about="ghost-note funk, lightly swung; cowbell section; two-bar breakdown on 16th hats; linear fill",
     )
 
 
@@ -181,7 +185,7 @@ def reggae() -> Preset:
     main = Scene("One drop", {
         "kick": ".... .... X... ....",
         "perc": ".... .... X... ....",
-        "chat": "x.x. x.xo x.x. x..o",
+        "chat": "x.x. x.xo o.x. x..o",
         "ohat": ".... .... .... ..x.",
     })
     steppers = vary(main, "Steppers",
@@ -190,33 +194,35 @@ def reggae() -> Preset:
     fill = vary(main, "Tom roll", ohat=None,
                 chat="x.x. x.xo .... ....",
                 snare=".... .... .... .oo.",
-                tom=".... .... .... 32B4")
+                tom=".... .... .... 12B4")
     dub = vary(main, "Dub outro", chat=None,
                perc="..x. .... X.x. ....",
                cymbal="X... .... .... ....")
     return Preset(
-        "466bcc93", "Reggae", [main, steppers, fill, dub], (4, 2, 1, 1),
+        "466bcc93", "Reggae", [main, steppers, fill, dub], (8, 4, 1, 3),
         swing=0.3, humanize=0.04,
-        kit={"kick": 4, "snare": 1, "clap": 4, "chat": 4, "ohat": 1, "tom": PER_STEP, "perc": 1, "cymbal": 1},
+        kit={"kick": 4, "snare": 1, "clap": 4, "chat": 1, "ohat": 1, "tom": PER_STEP, "perc": 1, "cymbal": 1},
         mixer={
-            "kick": Strip(0.78, 0.0, (3.0, -2.0, -2.0)),
+            "kick": Strip(0.68, 0.0, (1.5, -2.0, -2.0)),
             "snare": Strip(0.62, 0.08, (-2.0, 1.0, 1.0), verb=0.2),
-            "chat": Strip(0.56, 0.3, (-6.0, 0.0, 0.0)),
+            "chat": Strip(0.64, 0.3, (-6.0, 0.0, 0.0)),
             "ohat": Strip(0.55, 0.3, (-6.0, 0.0, -1.0), delay=0.15),
-            "tom": Strip(0.64, -0.3, (2.0, 0.0, -1.0), verb=0.15),
-            "perc": Strip(0.66, -0.15, (-3.0, 2.0, 0.0), delay=0.4, verb=0.15),
+            "tom": Strip(0.52, -0.3, (1.0, 0.0, -1.0), verb=0.15),
+            "perc": Strip(0.58, -0.15, (-3.0, 2.0, 0.0), delay=0.5, verb=0.15),
             "cymbal": Strip(0.5, -0.25, (-5.0, 0.0, -1.0), delay=0.2, verb=0.2),
         },
-        master=Master(0.64, 0.3, (2.0, -0.5, -1.0), attack=15.0, release=150.0, comp_mix=0.7),
+        master=Master(0.86, 0.3, (2.0, -0.5, -1.0), attack=15.0, release=150.0, comp_mix=0.7),
         delay=Delay(DELAY_TAPE, T8D, feedback=0.6, tone=0.35, level=0.8),
         reverb=Reverb(PLATE, 0.5, 0.5, pre_ms=15.0, level=0.8),
-        about="one drop: kick and tape-echoed rim on beat 3, swung hats; steppers; tom roll; dub outro",
+        about="one drop: kick and tape-echoed rim on beat 3, swung hats, eight bars at a time; steppers; "
+              "tom roll; three-bar dub outro",
     )
 
 
 def jazz() -> Preset:
     # At 1/8 every row is two bars of eighths: "1&2& 3&4&" twice; swing 0.66 gives the triplet feel.
-    # The cymbal plays per step: ride (2), with the crash (1) for the accents of the fill and the shout.
+    # The cymbal plays per step: ride (2), with the crash (1) for the accents of the trades and the shout.
+    # Four sections of eight bars: a 32-bar chorus.
     main = Scene("Ride swing", {
         "cymbal": "2.Bb 2.Bb 2.Bb 2.Bb",
         "chat": "..x. ..x. ..x. ..x.",
@@ -235,19 +241,20 @@ def jazz() -> Preset:
                  kick="o.o. o.oX o.o. o.oX",
                  snare=".... ...X .... ...X")
     return Preset(
-        "b9d24eb6", "Jazz", [main, comping, trade, shout], (4, 2, 2, 2),
+        "b9d24eb6", "Jazz", [main, comping, trade, shout], (8, 8, 8, 8),
         rate=RATE_8, swing=0.66, humanize=0.07,
-        kit={"kick": 4, "snare": 1, "clap": 4, "chat": 4, "ohat": 2, "tom": 3, "perc": 1, "cymbal": PER_STEP},
+        kit={"kick": 4, "snare": 1, "clap": 4, "chat": 1, "ohat": 2, "tom": 3, "perc": 1, "cymbal": PER_STEP},
         mixer={
-            "kick": Strip(0.6, 0.0, (1.0, 0.0, -1.0), verb=0.08),
-            "snare": Strip(0.62, 0.1, (-1.0, 0.5, 1.0), verb=0.18),
-            "chat": Strip(0.55, 0.35, (-6.0, 0.0, 0.0), verb=0.05),
-            "tom": Strip(0.62, -0.2, (0.0, 0.0, 0.0), verb=0.15),
-            "cymbal": Strip(0.68, -0.3, (-3.0, 0.0, 1.0), verb=0.15),
+            "kick": Strip(0.78, 0.0, (2.0, 0.0, -1.0), verb=0.08),
+            "snare": Strip(0.66, 0.1, (-1.0, 0.5, 1.0), verb=0.18),
+            "chat": Strip(0.56, 0.35, (-6.0, 0.0, 0.0), verb=0.05),
+            "tom": Strip(0.66, -0.2, (0.0, 0.0, 0.0), verb=0.15),
+            "cymbal": Strip(0.6, -0.3, (-3.0, 0.0, 0.0), verb=0.15),
         },
-        master=Master(0.72, 0.15, (0.5, 0.0, 0.5), attack=25.0, release=200.0, ratio=3.0, comp_mix=0.6),
+        master=Master(0.75, 0.15, (1.0, 0.0, 0.0), attack=25.0, release=200.0, ratio=3.0, comp_mix=0.6),
         reverb=Reverb(ROOM, 0.5, 0.45, pre_ms=10.0, level=0.8),
-        about="swung ride with feathered kick and hat on 2 and 4; comping; traded fill; shout-chorus hits",
+        about="a 32-bar chorus of swung ride with feathered kick and hat on 2 and 4; comping; traded fours; "
+              "shout-chorus hits",
     )
 
 
@@ -266,27 +273,28 @@ def pop() -> Preset:
                   cymbal="X... .... .... ....")
     drop = vary(main, "Drop", kick=None, chat=None,
                 snare=".... .... .... xxXX")
-    build = vary(main, "Build", perc=None,
-                 kick=FOUR,
-                 snare=Ramp("x... x... x.x. xxxx", 0.4, 1.0),
-                 clap="X... X... X... X...")
+    pre_chorus = vary(main, "Pre-chorus", perc=None,
+                      kick="X... X... X... X...",
+                      snare=".... x... x.x. xxXX",
+                      clap="X... X... X... X.X.")
     return Preset(
-        "9e57d20c", "Pop", [main, chorus, drop, build], (4, 2, 1, 1),
+        "9e57d20c", "Pop", [main, chorus, drop, pre_chorus], (8, 8, 2, 2),
         humanize=0.02,
         kit={"kick": 2, "snare": 2, "clap": 4, "chat": 2, "ohat": 1, "tom": 2, "perc": 3, "cymbal": 1},
         mixer={
             "kick": Strip(0.78, 0.0, (2.0, -2.0, 0.5)),
             "snare": Strip(0.66, 0.0, (0.0, 0.5, 1.5), verb=0.2),
             "clap": Strip(0.64, -0.1, (-2.0, 0.0, 2.0), verb=0.25),
-            "chat": Strip(0.56, 0.28, (-6.0, 0.0, 2.0)),
+            "chat": Strip(0.58, 0.28, (-6.0, 0.0, 2.0)),
             "ohat": Strip(0.56, -0.28, (-6.0, 0.0, 1.0)),
             "perc": Strip(0.52, 0.45, (-6.0, 0.0, 1.0), delay=0.2),
             "cymbal": Strip(0.52, -0.2, (-4.0, 0.0, 1.0), verb=0.2),
         },
-        master=Master(0.69, 0.4, (1.0, -0.5, 1.5), release=100.0, comp_mix=0.8),
+        master=Master(0.67, 0.4, (1.0, -0.5, 1.5), release=100.0, comp_mix=0.8),
         delay=Delay(DELAY_NORMAL, T8D, feedback=0.3, tone=0.55, level=0.7),
         reverb=Reverb(PLATE, 0.5, 0.45, pre_ms=15.0, level=0.85),
-        about="verse with snare-clap backbeat and soft offbeat shaker; crash chorus; kickless drop; build",
+        about="eight-bar verse with snare-clap backbeat and soft shaker; eight-bar crash chorus; two-bar drop; "
+              "pre-chorus lift",
     )
 
 
@@ -306,27 +314,30 @@ def disco() -> Preset:
                 snare=".... X... .... ....",
                 ohat="..X. ..X. .... ....",
                 chat="xo.o xo.o .... ....",
-                tom=".... .... C3B2 A1D4")
-    build = vary(main, "Snare build",
-                 snare=Ramp("xxxx xxxx xxxx xxxx", 0.3, 1.0))
+                tom=".... .... A.B. C.D.")
+    octaves = vary(main, "Octave hats", perc=None,
+                   chat=None,
+                   ohat="x.X. x.X. x.X. x.X.",
+                   snare=".... X... .... X.x.")
     return Preset(
-        "bc2c8341", "Disco", [main, strings, fill, build], (4, 2, 1, 1),
+        "bc2c8341", "Disco", [main, strings, fill, octaves], (8, 8, 1, 1),
         humanize=0.03,
         kit={"kick": 2, "snare": 1, "clap": 2, "chat": 2, "ohat": 1, "tom": PER_STEP, "perc": 3, "cymbal": 1},
         mixer={
-            "kick": Strip(0.76, 0.0, (2.0, -1.5, 0.0)),
+            "kick": Strip(0.8, 0.0, (2.0, -1.5, 0.0)),
             "snare": Strip(0.68, 0.05, (0.0, 1.0, 1.5), verb=0.2),
             "clap": Strip(0.6, -0.1, (-2.0, 0.0, 1.5), delay=0.15, verb=0.2),
             "chat": Strip(0.56, 0.3, (-6.0, 0.0, 1.5)),
-            "ohat": Strip(0.6, 0.3, (-6.0, 0.0, 1.0)),
+            "ohat": Strip(0.58, 0.3, (-6.0, 0.0, 1.0)),
             "tom": Strip(0.66, -0.25, (1.0, 0.0, 0.0), verb=0.2),
             "perc": Strip(0.55, -0.4, (-5.0, 0.0, 2.0)),
             "cymbal": Strip(0.52, -0.2, (-4.0, 0.0, 0.5), verb=0.15),
         },
-        master=Master(0.68, 0.35, (1.0, 0.0, 1.5), release=100.0, comp_mix=0.75),
+        master=Master(0.61, 0.35, (1.0, 0.0, 1.5), release=100.0, comp_mix=0.75),
         delay=Delay(DELAY_PINGPONG, T8D, feedback=0.3, tone=0.5, level=0.7),
         reverb=Reverb(PLATE, 0.5, 0.4, pre_ms=10.0, level=0.8),
-        about="four-on-the-floor with open-hat offbeats and shaker on 2 and 4; crash section; tom run; roll",
+        about="four-on-the-floor with open-hat offbeats and shaker on 2 and 4; crash section; one-bar tom "
+              "run; a bar of open-hat octaves",
     )
 
 
@@ -344,66 +355,67 @@ def eighties() -> Preset:
     fill = vary(main, "Tom fill", chat=None,
                 kick="X... .... .... ....",
                 snare=".... X... .... ....",
-                tom=".... C.3. B.2. A1D4")
-    build = vary(main, "Build",
-                 kick=FOUR,
-                 snare=Ramp("x.x. x.x. x.x. xxxx", 0.45, 1.0),
-                 cymbal="X... .... .... ....")
+                tom=".... A.1. B.2. C3D4")
+    crash_bars = vary(main, "Crash bars",
+                      kick="X... ..X. ..X. ....",
+                      snare=".... X... .... X.X.",
+                      cymbal="X... .... .... ....")
     return Preset(
-        "d81a4f27", "80s", [main, chorus, fill, build], (4, 2, 1, 1),
+        "d81a4f27", "80s", [main, chorus, fill, crash_bars], (8, 8, 1, 2),
         kit={"kick": 2, "snare": 3, "clap": 2, "chat": 2, "ohat": 1, "tom": PER_STEP, "perc": 1, "cymbal": 1},
         mixer={
-            "kick": Strip(0.76, 0.0, (2.0, -2.0, 1.0), verb=0.1),
+            "kick": Strip(0.78, 0.0, (2.0, -2.0, 1.0), verb=0.1),
             "snare": Strip(0.7, 0.0, (0.0, 1.5, 2.0), verb=0.5),
             "clap": Strip(0.6, -0.1, (-2.0, 0.0, 1.5), verb=0.35),
-            "chat": Strip(0.55, 0.3, (-6.0, 0.0, 1.5)),
+            "chat": Strip(0.56, 0.3, (-6.0, 0.0, 1.5)),
             "ohat": Strip(0.55, 0.3, (-6.0, 0.0, 0.5)),
             "tom": Strip(0.7, -0.2, (1.5, 0.0, 0.0), verb=0.4),
             "cymbal": Strip(0.52, -0.25, (-4.0, 0.0, 0.0), verb=0.15),
         },
         master=Master(0.58, 0.5, (1.0, 0.0, 1.0), attack=5.0, release=80.0, comp_mix=0.75),
         reverb=Reverb(GATED, 0.8, 0.45, pre_ms=5.0, gate_ms=220.0, level=0.9),
-        about="gated-reverb snare and toms; chorus with clap; big tom fill; build with crash",
+        about="gated-reverb snare and toms: verse, chorus with clap, big one-bar tom fill, two crash bars",
     )
 
 
 def latin_1() -> Preset:
     # Son clave 3-2 folded into one bar of sixteenths on the wood block (perc 4), the cowbell (perc 2)
-    # joining it in the mambo; congas on the toms: high-tom slaps and heel-toe (3), open tones on the mid (2).
+    # joining it in the mambo; congas on the toms: slaps and heel-toe on the high tom (1), open tones on
+    # the mid (2).
     main = Scene("Son clave", {
         "perc": "D..4 ..4. ..4. 4...",
-        "tom": "c.c. 3.c. c.c. B.B.",
+        "tom": "a.a. 1.a. a.a. B.B.",
         "chat": "x.xx .x.x x.xx .x.x",
         "kick": ".... ..x. .... X...",
     })
     mambo = vary(main, "Mambo bell",
                  perc="D.2. 2.4. 2.4. 4.2.",
-                 cymbal="4... 4... 4... 4...",
+                 cymbal="2... 2... 2... 2...",
                  kick="x... ..x. x... X...")
     fill = vary(main, "Timbale fill", chat=None,
                 snare=".... .... XxXx xXxX",
-                tom="C3B2 .... .... ....")
+                tom="A1B2 .... .... ....")
     hits = vary(main, "Clave hits", chat=None, tom=None,
                 kick="X..x ..x. ..x. x...",
                 snare="X..x ..x. ..x. x...",
                 cymbal="A... .... .... ....")
     return Preset(
-        "289fe657", "Latin 1", [main, mambo, fill, hits], (4, 2, 1, 1),
+        "289fe657", "Latin 1", [main, mambo, fill, hits], (4, 8, 1, 2),
         humanize=0.04,
         kit={"kick": 4, "snare": 4, "clap": 4, "chat": 4, "ohat": 2, "tom": PER_STEP, "perc": PER_STEP,
              "cymbal": PER_STEP},
         mixer={
-            "kick": Strip(0.7, 0.0, (1.5, -1.0, 0.0)),
+            "kick": Strip(0.78, 0.0, (2.5, -1.0, 0.0)),
             "snare": Strip(0.62, 0.1, (0.0, 1.0, 1.5), verb=0.12),
             "chat": Strip(0.56, 0.3, (-6.0, 1.0, 0.5)),
             "tom": Strip(0.7, -0.35, (0.0, 1.0, 0.5), verb=0.12),
             "perc": Strip(0.66, 0.4, (-3.0, 2.0, 0.0), verb=0.15),
-            "cymbal": Strip(0.55, -0.15, (-4.0, 0.0, 0.0), verb=0.1),
+            "cymbal": Strip(0.52, -0.15, (-4.0, 0.0, 0.0), verb=0.1),
         },
-        master=Master(0.61, 0.3, (0.5, 0.5, 1.0), attack=15.0, release=120.0, comp_mix=0.7),
+        master=Master(0.56, 0.3, (1.0, 0.5, 1.0), attack=15.0, release=120.0, comp_mix=0.7),
         reverb=Reverb(ROOM, 0.4, 0.35, pre_ms=6.0, level=0.85),
-        about="son clave 3-2 on wood block, conga tumbao on toms, cascara hats; mambo cowbell and bell; "
-              "timbale fill; clave unison hits",
+        about="son clave 3-2 on wood block, conga tumbao on toms, cascara hats; eight-bar mambo with cowbell "
+              "and ride; timbale fill; clave unison hits",
     )
 
 
@@ -420,7 +432,7 @@ def latin_2() -> Preset:
                  chat="Xoxo Xoxo Xoxo Xoxo",
                  perc="D.3c 4c3. D.3c 4c3.")
     batucada = vary(main, "Batucada", chat=None,
-                    snare=Ramp("xxxx xxxx xxxx xxxx", 0.35, 1.0),
+                    snare="xoxx oxox xoxx XxXx",
                     tom=".... .... x.x. x.X.")
     call = vary(main, "Call", chat=None, perc=None,
                 kick="X..X ..X. X..X ..X.",
@@ -428,63 +440,63 @@ def latin_2() -> Preset:
                 tom="X..X ..X. X..X ..X.",
                 cymbal="X... .... .... ....")
     return Preset(
-        "b221265e", "Latin 2", [main, samba, batucada, call], (4, 2, 1, 1),
+        "b221265e", "Latin 2", [main, samba, batucada, call], (8, 6, 1, 1),
         swing=0.1, humanize=0.04,
         kit={"kick": 4, "snare": 4, "clap": 4, "chat": 4, "ohat": 2, "tom": 4, "perc": PER_STEP, "cymbal": 1},
         mixer={
-            "kick": Strip(0.68, 0.0, (2.0, -1.0, -1.0)),
+            "kick": Strip(0.76, 0.0, (2.5, -1.0, -1.0)),
             "snare": Strip(0.58, 0.15, (-2.0, 1.5, 1.0), verb=0.1),
             "chat": Strip(0.54, 0.3, (-6.0, 0.0, 1.0)),
             "tom": Strip(0.66, -0.3, (1.0, 0.0, 0.0), verb=0.12),
             "perc": Strip(0.62, -0.35, (-3.0, 1.0, 1.0), verb=0.1),
             "cymbal": Strip(0.52, 0.2, (-4.0, 0.0, 0.0), verb=0.12),
         },
-        master=Master(0.71, 0.3, (1.0, 0.0, 0.5), attack=15.0, release=120.0, comp_mix=0.7),
+        master=Master(0.60, 0.3, (1.0, 0.0, 0.5), attack=15.0, release=120.0, comp_mix=0.7),
         reverb=Reverb(ROOM, 0.4, 0.4, pre_ms=6.0, level=0.8),
-        about="bossa: surdo-like kick and cross-stick clave; samba with piccolo tamborim line, block and "
-              "shaker; batucada roll; unison call",
+        about="eight bars of bossa (surdo-like kick, cross-stick clave) into six of samba with piccolo "
+              "tamborim, block and shaker; a bar of batucada; unison call",
     )
 
 
 def afrobeat() -> Preset:
     # The shaker (perc 3) plays 12 steps across the bar, three per beat, against the sixteenths; in the
     # variation the cowbell (perc 2) rings a 12-step bell on a 3-beat loop that meets the bar every third
-    # bar. Congas on the toms: high (3) and mid (2).
+    # bar. Congas on the toms: high (1) and mid (2).
     main = Scene("Groove", {
         "kick": "X... ..x. .X.. ..x.",
         "snare": "..o. X..o .o.. X.o.",
         "chat": "x..o x.xo x..o x.xo",
         "ohat": "..x. .... ..x. ....",
         "perc": "Cc3Cc3Cc3Cc3",
-        "tom": ".... ..3c .2.. 3.2.",
+        "tom": ".... ..1a .2.. 1.2.",
     }, {"perc": (12, 16)})
     bell = vary(main, "Bell cross", geometry={"perc": (12, 12)},
                 perc="B.2.22.2.2.2",
                 cymbal="x.x. x.x. x.x. x.x.")
     breakdown = vary(main, "Conga break", snare=None, chat=None, ohat=None,
                      kick="X... .... .... ....",
-                     tom="c.3c .2.3 c.3c B.2.")
-    build = vary(main, "Build", ohat=None,
-                 kick=FOUR,
-                 snare=Ramp("xxxx xxxx xxxx xxxx", 0.25, 1.0),
-                 perc=Ramp("333333333333", 0.4, 1.0))
+                     tom="a.1a .2.1 a.1a B.2.")
+    horns = vary(main, "Horn hits", ohat=None, tom=None,
+                 kick="X... .... X... ..X.",
+                 snare=".o.o .o.o X.X. X.XX",
+                 perc="C.3C.3C.3CCC")
     return Preset(
-        "116f2ebd", "Afrobeat", [main, bell, breakdown, build], (4, 2, 1, 1),
+        "116f2ebd", "Afrobeat", [main, bell, breakdown, horns], (8, 6, 2, 1),
         swing=0.12, humanize=0.05, polymeter=True, phase_sync=True,
         kit={"kick": 4, "snare": 4, "clap": 4, "chat": 3, "ohat": 1, "tom": PER_STEP, "perc": PER_STEP,
              "cymbal": 2},
         mixer={
-            "kick": Strip(0.74, 0.0, (2.0, -1.5, 0.0)),
+            "kick": Strip(0.8, 0.0, (2.0, -1.5, 0.0)),
             "snare": Strip(0.64, 0.1, (0.0, 1.0, 1.5), verb=0.12),
             "chat": Strip(0.56, 0.3, (-6.0, 0.0, 1.0)),
             "ohat": Strip(0.55, 0.3, (-6.0, 0.0, 0.0)),
             "tom": Strip(0.68, -0.35, (0.0, 1.0, 0.0), verb=0.12),
             "perc": Strip(0.6, 0.45, (-4.0, 0.0, 2.0), verb=0.08),
-            "cymbal": Strip(0.52, -0.2, (-4.0, 1.0, 0.0), verb=0.1),
+            "cymbal": Strip(0.5, -0.2, (-4.0, 1.0, 0.0), verb=0.1),
         },
-        master=Master(0.66, 0.35, (1.0, 0.0, 1.0), attack=15.0, release=120.0, comp_mix=0.7),
+        master=Master(0.56, 0.35, (1.0, 0.0, 1.0), attack=15.0, release=120.0, comp_mix=0.7),
         delay=Delay(DELAY_NORMAL, T8T, feedback=0.25, tone=0.5, level=0.6),
         reverb=Reverb(ROOM, 0.45, 0.4, pre_ms=8.0, level=0.85),
         about="busy kit groove over a 12-step shaker (3 per beat); 12-step cowbell on a 3-beat loop; "
-              "conga break; build",
+              "conga break; horn-section hits",
     )

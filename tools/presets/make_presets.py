@@ -18,6 +18,7 @@ import re
 from pathlib import Path
 
 import json_layout
+from library_checks import check_library
 from catalogue import CATALOGUE, POLYMETER_PRESETS, SAMPLE_SETTINGS_PRESETS, SHOWCASE_PRESETS
 from preset_model import (
     CORE_GLOBALS, CORE_LANE_SUFFIXES, DEFAULT_MIDI_NOTES, LANES, MAX_STEPS, NUM_SCENES, PARAM_DEFS,
@@ -37,6 +38,7 @@ def compose() -> list:
                               f"{preset.name!r} ({preset.pid})")
         check_preset(preset)
         presets.append(preset)
+    check_library(presets)
     return presets
 
 

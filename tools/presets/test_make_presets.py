@@ -12,6 +12,7 @@ import unittest
 import json_layout
 import make_presets
 from catalogue import CATALOGUE
+from library_checks import check_library, shared_hits
 from preset_model import PresetError, Ramp, Scene, Strip, check_preset, vary
 
 
@@ -62,6 +63,58 @@ class BrokenPresetsAreRefused(unittest.TestCase):
         for label, preset, words in cases:
             with self.subTest(label):
                 self.assertRefused(preset, words)
+
+
+class RepetitiveLibrariesAreRefused(unittest.TestCase):
+    """The library as a whole: forms, fills, rolls and near-copies."""
+
+    def setUp(self):
+        self.library = make_presets.compose()
+
+    def replaced(self, name, **changes):
+        return [dataclasses.replace(p, **changes) if p.name == name else p for p in self.library]
+
+    def preset(self, name):
+        return next(p for p in self.library if p.name == name)
+
+    def assertRefused(self, library, words):
+        with self.assertRaises(PresetError) as caught:
+            check_library(library)
+        self.assertIn(words, str(caught.exception))
+
+    def test_the_composed_library_passes(self):
+        check_library(self.library)
+
+    def test_a_chain_shared_by_three_presets_is_refused(self):
+        chain = self.preset("Funk").chain
+        library = [dataclasses.replace(p, chain=chain) if p.name in ("Disco", "Pop") else p for p in self.library]
+        self.assertRefused(library, f"3 presets share the chain {tuple(chain)}")
+
+    def test_a_fill_copied_into_another_preset_is_refused(self):
+        rock_3 = self.preset("Rock 3")
+        disco = self.preset("Disco")
+        fill = vary(disco.scenes[2], "Tom run", tom=rock_3.scenes[2].rows["tom"])
+        library = self.replaced("Disco", scenes=disco.scenes[:2] + [fill] + disco.scenes[3:])
+        self.assertRefused(library, "the tom row 11223344........ recurs in Disco, Rock 3")
+
+    def test_one_more_rising_roll_is_refused(self):
+        pop = self.preset("Pop")
+        roll = vary(pop.scenes[3], "Build", snare=Ramp("x.xx x.xx xxxx xxxx", 0.3, 1.0))
+        library = self.replaced("Pop", scenes=pop.scenes[:3] + [roll])
+        self.assertRefused(library, "6 presets build with a rising roll")
+
+    def test_a_near_copy_of_another_preset_is_refused(self):
+        # Techno 1's kick, hats, perc and cymbal under House 1's name; its fill lanes are left out, so that
+        # only the likeness itself is refused.
+        techno = self.preset("Techno 1")
+        copied = [vary(scene, scene.title, snare=None, clap=None, tom=None) for scene in techno.scenes]
+        library = self.replaced("House 1", scenes=copied, kit=techno.kit)
+        self.assertRefused(library, '"Techno 1" and "House 1" share')
+
+    def test_the_old_look_alikes_now_share_little(self):
+        for a, b in (("Techno 1", "House 1"), ("Rock 1", "Rock 2")):
+            with self.subTest(f"{a} / {b}"):
+                self.assertLess(shared_hits(self.preset(a), self.preset(b)), 0.3)
 
 
 class BrokenFilesAreRefused(unittest.TestCase):

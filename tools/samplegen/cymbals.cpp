@@ -145,52 +145,53 @@ void addTick (Stereo& out, double level, double hz, std::uint64_t seed)
     }
 }
 
-Voice makeVoice (double seconds, double fadeOut)
+Voice makeVoice (double seconds)
 {
     Voice voice;
     voice.audio = Stereo (samplesFor (seconds));
-    voice.fadeOutSeconds = fadeOut;
     voice.fadeInSamples = 16; // the random-phase modes start mid-swing
     return voice;
 }
 
+// Render lengths leave room for the slowest modes to die away; the finishing trims the rest.
 Voice renderCrash()
 {
-    Voice v = makeVoice (3.2, 1.0);
+    Voice v = makeVoice (6.0);
     // A low gong underneath, the dense body of the plate, then hiss and clang for the crash itself.
-    addModalBank (v.audio, { 30, 260.0, 900.0, 1.8, 1.4, 0.25, 0.0, 0.0, 0.4 }, 0x43524147ull);
-    addModalBank (v.audio, { 420, 600.0, 17000.0, 1.7, 0.9, 1.0, 0.6, 0.008, 0.6 }, 0x43524153ull);
-    addWash (v.audio, { 0.8, 3000.0, 7000.0, 0.5, 0.7, 0.05, 0.9, 0.5 }, 0x43525731ull);
+    addModalBank (v.audio, { 30, 260.0, 900.0, 0.6, 0.5, 0.2, 0.0, 0.0, 0.4 }, 0x43524147ull);
+    addModalBank (v.audio, { 420, 600.0, 17000.0, 0.65, 0.4, 1.0, 0.6, 0.008, 0.6 }, 0x43524153ull);
+    addWash (v.audio, { 0.8, 3000.0, 7000.0, 0.5, 0.7, 0.05, 0.6, 0.5 }, 0x43525731ull);
     addTrash (v.audio, 0.5, 0.25, 4000.0, 0.0, 0.5);
     return v;
 }
 
 Voice renderRide()
 {
-    Voice v = makeVoice (3.8, 1.2);
+    Voice v = makeVoice (7.0);
     addTick (v.audio, 0.6, 5500.0, 0x52494431ull);
-    addBell (v.audio, { 620.0, 0.45, 1.0 });
-    addModalBank (v.audio, { 300, 2000.0, 13500.0, 2.2, 1.5, 0.9, 0.5, 0.0, 0.6 }, 0x52494457ull);
-    addWash (v.audio, { 0.12, 7000.0, 9000.0, 0.7, 0.3, 0.05, 0.9, 0.5 }, 0x52495357ull);
+    addBell (v.audio, { 620.0, 0.45, 0.6 });
+    addModalBank (v.audio, { 300, 2000.0, 13500.0, 0.8, 0.55, 0.9, 0.5, 0.0, 0.6 }, 0x52494457ull);
+    addWash (v.audio, { 0.12, 7000.0, 9000.0, 0.7, 0.3, 0.05, 0.7, 0.5 }, 0x52495357ull);
     return v;
 }
 
 Voice renderChina()
 {
-    Voice v = makeVoice (2.4, 0.8);
-    addModalBank (v.audio, { 250, 400.0, 9000.0, 0.9, 0.5, 0.9, 0.2, 0.0, 0.0 }, 0x4348494Eull);
-    addTrash (v.audio, 0.6, 0.6, 2500.0, 2.5, 0.0);
-    addWash (v.audio, { 0.35, 2500.0, 4000.0, 0.7, 0.5, 0.08, 0.6, 0.0 }, 0x43484957ull);
+    Voice v = makeVoice (5.0);
+    addModalBank (v.audio, { 250, 600.0, 12000.0, 0.5, 0.3, 0.9, 0.2, 0.0, 0.0 }, 0x4348494Eull);
+    addTrash (v.audio, 0.6, 0.45, 2500.0, 2.5, 0.0);
+    addWash (v.audio, { 0.4, 3500.0, 6000.0, 0.7, 0.5, 0.08, 0.45, 0.0 }, 0x43484957ull);
     return v;
 }
 
-Voice renderRideBell()
+// A small, thin cymbal: bright, fast to speak and quick to fade.
+Voice renderSplash()
 {
-    Voice v = makeVoice (2.2, 0.7);
-    addTick (v.audio, 0.5, 4500.0, 0x42454C31ull);
-    addBell (v.audio, { 780.0, 1.0, 1.2 });
-    addModalBank (v.audio, { 120, 2000.0, 11000.0, 1.6, 1.0, 0.35, 0.2, 0.0, 0.0 }, 0x42454C57ull);
-    addWash (v.audio, { 0.06, 6000.0, 9000.0, 0.7, 0.3, 0.04, 0.8, 0.0 }, 0x42454C53ull);
+    Voice v = makeVoice (4.0);
+    addTick (v.audio, 0.4, 6000.0, 0x53504C31ull);
+    addModalBank (v.audio, { 300, 1200.0, 18000.0, 0.35, 0.22, 1.0, 0.3, 0.004, 0.0 }, 0x53504C57ull);
+    addWash (v.audio, { 0.7, 4000.0, 9000.0, 0.6, 0.6, 0.03, 0.35, 0.0 }, 0x53504C53ull);
+    addTrash (v.audio, 0.3, 0.12, 5000.0, 0.0, 0.0);
     return v;
 }
 } // namespace
@@ -201,7 +202,7 @@ Voice renderCymbal (int variant)
     {
         case 1: return renderRide();
         case 2: return renderChina();
-        case 3: return renderRideBell();
+        case 3: return renderSplash();
         default: return renderCrash();
     }
 }

@@ -7,16 +7,14 @@ namespace samplegen
 {
 namespace
 {
-// Below this fraction of the peak (-66 dB) the tail is inaudible once normalised.
-constexpr double kSilenceFraction = 0.0005;
 constexpr double kDcCutHz = 8.0;
 
-double peakOf (const std::vector<std::vector<double>>& chans, std::size_t length)
+double peakOf (const Channels& chans)
 {
     double peak = 0.0;
     for (const auto& c : chans)
-        for (std::size_t i = 0; i < length; ++i)
-            peak = std::max (peak, std::fabs (c[i]));
+        for (double x : c)
+            peak = std::max (peak, std::fabs (x));
     return peak;
 }
 
@@ -47,12 +45,50 @@ void removeResidualOffset (std::vector<double>& c)
     for (std::size_t i = 0; i < n; ++i)
         c[i] -= scale * window[i];
 }
+
+/** Second-order section with its coefficients given directly (normalised, a0 = 1). */
+struct Section
+{
+    double b0, b1, b2, a1, a2;
+    double z1 = 0.0, z2 = 0.0;
+
+    double process (double x)
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// tan(pi * hz / rate), from the generator's own sine.
+double prewarp (double hz) { return sinTurns (0.5 * hz / kSampleRate) / cosTurns (0.5 * hz / kSampleRate); }
+
+// The loudness meters' K-weighting, derived for 44.1 kHz from the analogue prototype of the 48 kHz filters:
+// a +4 dB shelf above about 1.7 kHz, then a high-pass at 38 Hz.
+std::vector<double> kWeighted (const std::vector<double>& x)
+{
+    const double gainDb = 3.999843853973347, shelfQ = 0.7071752369554196;
+    const double k = prewarp (1681.974450955533);
+    const double vh = dbToGain (gainDb), vb = dbToGain (gainDb * 0.4996667741545416);
+    const double a0 = 1.0 + k / shelfQ + k * k;
+    Section shelf { (vh + vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / shelfQ + k * k) / a0,
+                    2.0 * (k * k - 1.0) / a0, (1.0 - k / shelfQ + k * k) / a0 };
+    const double q = 0.5003270373238773, kh = prewarp (38.13547087602444);
+    const double h0 = 1.0 + kh / q + kh * kh;
+    Section highPass { 1.0 / h0, -2.0 / h0, 1.0 / h0, 2.0 * (kh * kh - 1.0) / h0, (1.0 - kh / q + kh * kh) / h0 };
+
+    std::vector<double> y (x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        y[i] = highPass.process (shelf.process (x[i]));
+    return y;
+}
 } // namespace
 
-std::vector<std::vector<double>> finishVoice (const Voice& voice, int channels)
+Channels finishVoice (const Voice& voice, int channels)
 {
     const std::size_t frames = voice.audio.frames();
-    std::vector<std::vector<double>> chans;
+    Channels chans;
     if (channels == 1)
     {
         std::vector<double> mono (frames);
@@ -73,23 +109,29 @@ std::vector<std::vector<double>> finishVoice (const Voice& voice, int channels)
             x = blocker.process (x);
     }
 
-    const double rawPeak = peakOf (chans, frames);
+    const double rawPeak = peakOf (chans);
     if (rawPeak <= 0.0)
         return chans;
 
-    std::size_t length = 0;
+    // The fade starts kQuietSeconds after the last sample that still reaches kTailDb below the peak.
+    const double tail = dbToGain (kTailDb) * rawPeak;
+    std::size_t lastLoud = 0;
     for (const auto& c : chans)
-        for (std::size_t i = frames; i > length; --i)
-            if (std::fabs (c[i - 1]) > kSilenceFraction * rawPeak)
+        for (std::size_t i = frames; i > lastLoud; --i)
+            if (std::fabs (c[i - 1]) > tail)
             {
-                length = i;
+                lastLoud = i;
                 break;
             }
-    length = std::max<std::size_t> (length, 16);
+    const std::size_t fadeStart = lastLoud + samplesFor (kQuietSeconds);
+    const std::size_t fadeOut = samplesFor (kFadeSeconds);
+    if (fadeStart + fadeOut > frames)
+        throw CutOffTail ("still sounding at the end of its render; render it longer");
+
+    const std::size_t length = fadeStart + fadeOut;
     for (auto& c : chans)
         c.resize (length);
 
-    const std::size_t fadeOut = std::min (samplesFor (voice.fadeOutSeconds), length / 2);
     const std::size_t fadeIn = std::min (static_cast<std::size_t> (std::max (voice.fadeInSamples, 0)), length / 4);
     for (auto& c : chans)
     {
@@ -100,11 +142,58 @@ std::vector<std::vector<double>> finishVoice (const Voice& voice, int channels)
             c[length - 1 - k] *= riseGain (k, fadeOut);
         removeResidualOffset (c);
     }
-
-    const double gain = kTargetPeak / peakOf (chans, length);
-    for (auto& c : chans)
-        for (auto& x : c)
-            x *= gain;
     return chans;
+}
+
+double shortTermLoudness (const Channels& channels)
+{
+    if (channels.empty())
+        return 0.0;
+    const std::size_t frames = channels[0].size();
+    std::vector<double> power (frames, 0.0);
+    for (const auto& c : channels)
+    {
+        const auto weighted = kWeighted (c);
+        for (std::size_t i = 0; i < frames; ++i)
+            power[i] += weighted[i] * weighted[i] / static_cast<double> (channels.size());
+    }
+    // Every window that overlaps the sample; the part outside it counts as silence.
+    const std::size_t window = samplesFor (kLoudnessWindowSeconds);
+    std::vector<double> prefix (frames + 1, 0.0);
+    for (std::size_t i = 0; i < frames; ++i)
+        prefix[i + 1] = prefix[i] + power[i];
+    double loudest = 0.0;
+    for (std::size_t end = 1; end < frames + window; ++end)
+    {
+        const std::size_t hi = std::min (end, frames);
+        const std::size_t lo = end > window ? std::min (end - window, frames) : 0;
+        loudest = std::max (loudest, (prefix[hi] - prefix[lo]) / static_cast<double> (window));
+    }
+    return loudest;
+}
+
+void matchLoudness (std::vector<Channels>& family)
+{
+    std::vector<double> loudness;
+    double common = -1.0;
+    for (const auto& member : family)
+    {
+        loudness.push_back (shortTermLoudness (member));
+        const double peak = peakOf (member);
+        if (peak <= 0.0 || loudness.back() <= 0.0)
+            continue;
+        // Power scales with the square of the gain that brings the peak to kTargetPeak.
+        const double reachable = loudness.back() * (kTargetPeak / peak) * (kTargetPeak / peak);
+        common = common < 0.0 ? reachable : std::min (common, reachable);
+    }
+    for (std::size_t m = 0; m < family.size(); ++m)
+    {
+        if (loudness[m] <= 0.0 || common <= 0.0)
+            continue;
+        const double gain = std::sqrt (common / loudness[m]);
+        for (auto& c : family[m])
+            for (auto& x : c)
+                x *= gain;
+    }
 }
 } // namespace samplegen

@@ -14,7 +14,7 @@ const double kPan[6] = { -0.5, 0.4, -0.2, 0.55, -0.35, 0.2 };
 
 struct HatRecipe
 {
-    double seconds;
+    double seconds; // render length: long enough for the tail to die away
     const double* bank;
     double pitch;
     double metalLevel, noiseLevel;
@@ -23,29 +23,28 @@ struct HatRecipe
     double spikeLevel, spikeTau; // fast first part of the decay: the stick
     double tau;
     double width;
-    double fadeOut;
 };
 
 const HatRecipe kClosed[] = {
-    // Tight tick.
-    { 0.05, kBankA, 1.0, 1.0, 0.25, 7000.0, 10000.0, 1.2, 0.0, 0.0002, 0.0, 0.01, 0.0085, 0.0, 0.012 },
-    // Brighter, a little longer.
-    { 0.08, kBankA, 1.06, 1.0, 0.35, 6200.0, 8800.0, 0.9, 0.0, 0.0002, 0.3, 0.004, 0.017, 0.5, 0.02 },
-    // Loose, half-closed, more hiss.
-    { 0.12, kBankB, 1.0, 0.9, 0.55, 5600.0, 9200.0, 0.8, 0.0, 0.0003, 0.35, 0.005, 0.03, 0.6, 0.035 },
-    // Noisy and soft-edged, closer to a real foot-closed hat.
-    { 0.065, kBankC, 1.25, 0.55, 1.0, 7500.0, 11500.0, 0.7, 16000.0, 0.001, 0.0, 0.01, 0.014, 0.6, 0.02 },
+    // Tight, bright tick of the classic six-square metal.
+    { 0.2, kBankA, 1.0, 1.0, 0.25, 7000.0, 10000.0, 1.2, 0.0, 0.0002, 0.0, 0.01, 0.0085, 0.0 },
+    // Dark and dusty: lower metal through a resonant band around 6 kHz, the top rolled off.
+    { 0.3, kBankB, 0.9, 1.0, 0.3, 4200.0, 6000.0, 1.6, 9000.0, 0.0002, 0.3, 0.004, 0.02, 0.5 },
+    // Loose and sloshy, half open: more hiss through a broad band.
+    { 0.5, kBankC, 1.0, 0.8, 0.7, 5000.0, 8000.0, 0.6, 0.0, 0.0003, 0.4, 0.005, 0.045, 0.6 },
+    // Airy: mostly noise, high up, soft-edged like a foot-closed hat.
+    { 0.3, kBankC, 1.25, 0.45, 1.0, 9000.0, 13000.0, 0.7, 0.0, 0.001, 0.0, 0.01, 0.014, 0.6 },
 };
 
 const HatRecipe kOpen[] = {
     // Classic open hat.
-    { 0.55, kBankA, 1.0, 1.0, 0.35, 6500.0, 9500.0, 0.9, 0.0, 0.0003, 0.3, 0.008, 0.17, 0.5, 0.15 },
+    { 1.8, kBankA, 1.0, 1.0, 0.35, 6500.0, 9500.0, 0.9, 0.0, 0.0003, 0.3, 0.008, 0.17, 0.5 },
     // Darker and washy, long.
-    { 0.8, kBankB, 0.95, 0.9, 0.6, 4800.0, 7600.0, 0.6, 0.0, 0.0004, 0.25, 0.012, 0.27, 0.6, 0.25 },
-    // Short open: a quick "tss".
-    { 0.32, kBankA, 0.92, 1.0, 0.3, 7400.0, 10500.0, 1.2, 0.0, 0.0003, 0.35, 0.006, 0.095, 0.0, 0.1 },
-    // Sizzly, high and bright.
-    { 0.65, kBankC, 1.1, 0.8, 0.5, 8000.0, 11000.0, 0.8, 0.0, 0.0003, 0.3, 0.01, 0.2, 0.6, 0.2 },
+    { 2.4, kBankB, 0.95, 0.9, 0.6, 4800.0, 7600.0, 0.6, 0.0, 0.0004, 0.25, 0.012, 0.27, 0.6 },
+    // Short open hat, nearly all noise, as on the early machines: airy, hardly any metal.
+    { 1.0, kBankA, 1.0, 0.1, 1.0, 8000.0, 12000.0, 0.5, 0.0, 0.0003, 0.35, 0.006, 0.1, 0.0 },
+    // Clangy: ringing metal in a narrow band, with the lower partials left in.
+    { 2.0, kBankC, 0.8, 1.0, 0.2, 3500.0, 8500.0, 2.5, 0.0, 0.0003, 0.3, 0.01, 0.22, 0.6 },
 };
 
 Voice renderHat (const HatRecipe& h, std::uint64_t seed)
@@ -53,7 +52,6 @@ Voice renderHat (const HatRecipe& h, std::uint64_t seed)
     const std::size_t n = samplesFor (h.seconds);
     Voice voice;
     voice.audio = Stereo (n);
-    voice.fadeOutSeconds = h.fadeOut;
     voice.fadeInSamples = 0; // the envelope's attack starts from silence
 
     BlepSquare squares[6] = { BlepSquare (h.bank[0] * h.pitch, 0.0), BlepSquare (h.bank[1] * h.pitch, 0.13),

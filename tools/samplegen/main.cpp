@@ -23,17 +23,43 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    for (const auto& entry : catalogue())
+    const auto& entries = catalogue();
+    // A family is a run of entries rendered by the same recipe; its variants are matched in loudness together.
+    for (std::size_t first = 0; first < entries.size();)
     {
-        const auto channels = finishVoice (entry.render (entry.variant), entry.channels);
-        const auto bytes = encodeWav (channels, entry.format);
-        const auto path = (folder / entry.fileName).string();
-        if (! writeFile (path, bytes))
+        std::size_t end = first;
+        while (end < entries.size() && entries[end].render == entries[first].render)
+            ++end;
+
+        std::vector<Channels> family;
+        for (std::size_t i = first; i < end; ++i)
         {
-            std::cerr << "samplegen: cannot write " << path << "\n";
-            return 1;
+            const auto& entry = entries[i];
+            try
+            {
+                family.push_back (finishVoice (entry.render (entry.variant), entry.channels));
+            }
+            catch (const CutOffTail& problem)
+            {
+                std::cerr << "samplegen: " << entry.fileName << " is " << problem.what() << "\n";
+                return 1;
+            }
         }
-        std::cout << entry.fileName << "  " << bytes.size() << " bytes\n";
+        matchLoudness (family);
+
+        for (std::size_t i = first; i < end; ++i)
+        {
+            const auto& entry = entries[i];
+            const auto bytes = encodeWav (family[i - first], entry.format);
+            const auto path = (folder / entry.fileName).string();
+            if (! writeFile (path, bytes))
+            {
+                std::cerr << "samplegen: cannot write " << path << "\n";
+                return 1;
+            }
+            std::cout << entry.fileName << "  " << bytes.size() << " bytes\n";
+        }
+        first = end;
     }
     return 0;
 }

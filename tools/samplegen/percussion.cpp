@@ -7,10 +7,9 @@ namespace
 // Stick on the rim: a few short, high wooden/metallic modes driven into a clipper, plus a crack.
 Voice renderRimShot()
 {
-    const std::size_t n = samplesFor (0.25);
+    const std::size_t n = samplesFor (0.7);
     Voice voice;
     voice.audio = Stereo (n);
-    voice.fadeOutSeconds = 0.05;
     voice.fadeInSamples = 4;
 
     Partial modes[4] = { Partial (520.0, 0.02, 0.3), Partial (1690.0, 0.014, 1.0), Partial (2870.0, 0.008, 0.4),
@@ -38,10 +37,9 @@ Voice renderRimShot()
 // Two detuned square partials through a band-pass; a fast first decay and a ringing tail.
 Voice renderCowbell()
 {
-    const std::size_t n = samplesFor (0.5);
+    const std::size_t n = samplesFor (1.5);
     Voice voice;
     voice.audio = Stereo (n);
-    voice.fadeOutSeconds = 0.1;
     voice.fadeInSamples = 0;
 
     BlepSquare low (562.0, 0.0), high (838.0, 0.0);
@@ -65,10 +63,9 @@ Voice renderCowbell()
 // Beads in a shell: high band of noise, swelling in over a few milliseconds, with grain.
 Voice renderShaker()
 {
-    const std::size_t n = samplesFor (0.16);
+    const std::size_t n = samplesFor (0.5);
     Voice voice;
     voice.audio = Stereo (n);
-    voice.fadeOutSeconds = 0.04;
     voice.fadeInSamples = 0;
 
     StereoNoise noise (0x5348414Bull, 0.55);
@@ -95,10 +92,9 @@ Voice renderShaker()
 // A hollow wooden block: two strong modes, a faint third, and the knock of the stick.
 Voice renderWoodBlock()
 {
-    const std::size_t n = samplesFor (0.3);
+    const std::size_t n = samplesFor (0.9);
     Voice voice;
     voice.audio = Stereo (n);
-    voice.fadeOutSeconds = 0.06;
     voice.fadeInSamples = 4;
 
     Partial modes[3] = { Partial (760.0, 0.045, 1.0), Partial (2010.0, 0.018, 0.45), Partial (3650.0, 0.008, 0.15) };

@@ -11,7 +11,7 @@ struct Mode
 
 struct SnareRecipe
 {
-    double seconds;
+    double seconds; // render length: long enough for the tail to die away
     double fundamentalHz, bend, bendTau; // head tension: pitch starts `bend` higher and settles
     Mode modes[5];
     double bodyLevel;
@@ -20,27 +20,26 @@ struct SnareRecipe
     double toneHz;
     double roomLevel, roomSeconds;
     double width;
-    double fadeOut;
 };
 
 // Mode ratios follow a struck circular membrane (1, 1.59, 2.14, 2.30, 2.65, 2.92, 3.16).
 const SnareRecipe kSnares[] = {
     // Balanced studio snare: full body, crisp wires, a touch of room.
-    { 0.6, 190.0, 0.07, 0.03,
+    { 1.2, 190.0, 0.07, 0.03,
       { { 1.0, 1.0, 0.085 }, { 1.59, 0.5, 0.06 }, { 2.14, 0.35, 0.045 }, { 2.65, 0.22, 0.035 }, { 3.16, 0.12, 0.03 } },
-      0.9, 0.9, 1800.0, 5200.0, 0.8, 0.095, 0.25, 0.22, 0.35, 3000.0, 12000.0, 0.12, 0.5, 0.35, 0.12 },
+      0.9, 0.9, 1800.0, 5200.0, 0.8, 0.095, 0.25, 0.22, 0.35, 3000.0, 12000.0, 0.12, 0.5, 0.35 },
     // Tight electronic snare: two tones and a short burst of bright noise.
-    { 0.3, 240.0, 0.04, 0.02,
+    { 0.8, 240.0, 0.04, 0.02,
       { { 1.0, 1.0, 0.05 }, { 1.62, 0.55, 0.035 }, { 0.0, 0.0, 1.0 }, { 0.0, 0.0, 1.0 }, { 0.0, 0.0, 1.0 } },
-      1.0, 0.7, 2500.0, 7500.0, 0.7, 0.055, 0.0, 0.1, 0.15, 4000.0, 14000.0, 0.0, 0.5, 0.0, 0.06 },
+      1.0, 0.7, 2500.0, 7500.0, 0.7, 0.055, 0.0, 0.1, 0.15, 4000.0, 14000.0, 0.0, 0.5, 0.0 },
     // Low, fat and loose: deep body, long dark wires, bigger room.
-    { 0.8, 152.0, 0.12, 0.045,
+    { 1.8, 152.0, 0.12, 0.045,
       { { 1.0, 1.0, 0.13 }, { 1.59, 0.55, 0.09 }, { 2.14, 0.4, 0.07 }, { 2.30, 0.3, 0.06 }, { 0.0, 0.0, 1.0 } },
-      1.0, 0.95, 1000.0, 3800.0, 0.7, 0.16, 0.3, 0.3, 0.25, 2200.0, 8000.0, 0.16, 0.8, 0.4, 0.2 },
+      1.0, 0.95, 1000.0, 3800.0, 0.7, 0.16, 0.3, 0.3, 0.25, 2200.0, 8000.0, 0.16, 0.8, 0.4 },
     // High piccolo: little body, hard rim crack and sizzling wires.
-    { 0.45, 335.0, 0.05, 0.015,
+    { 1.0, 335.0, 0.05, 0.015,
       { { 1.0, 1.0, 0.06 }, { 1.59, 0.6, 0.045 }, { 2.14, 0.45, 0.035 }, { 2.92, 0.3, 0.025 }, { 0.0, 0.0, 1.0 } },
-      0.7, 0.95, 3500.0, 8500.0, 1.0, 0.085, 0.2, 0.18, 0.6, 2600.0, 15000.0, 0.0, 0.5, 0.0, 0.1 },
+      0.7, 0.95, 3500.0, 8500.0, 1.0, 0.085, 0.2, 0.18, 0.6, 2600.0, 15000.0, 0.0, 0.5, 0.0 },
 };
 } // namespace
 
@@ -50,7 +49,6 @@ Voice renderSnare (int variant)
     const std::size_t n = samplesFor (s.seconds);
     Voice voice;
     voice.audio = Stereo (n);
-    voice.fadeOutSeconds = s.fadeOut;
     voice.fadeInSamples = 4;
 
     StereoNoise noise (seedOf (0x534E4152, variant), s.width);

@@ -6,7 +6,7 @@ namespace
 {
 struct TomRecipe
 {
-    double seconds;
+    double seconds; // render length: long enough for the tail to die away
     double fundamentalHz, bend, bendTau; // struck harder than a snare: a clear downward glide
     double ratio[3], level[3], tau[3];
     double stickLevel, stickHz;
@@ -14,18 +14,18 @@ struct TomRecipe
     double driveAmount;
     double roomLevel;
     double width;
-    double fadeOut;
 };
 
+// High to low, as on a drum machine; the floor tom still sits above every kick's fundamental.
 const TomRecipe kToms[] = {
-    // Low rack tom.
-    { 1.0, 98.0, 0.38, 0.07, { 1.0, 1.59, 2.14 }, { 1.0, 0.3, 0.15 }, { 0.3, 0.12, 0.08 }, 0.25, 2500.0, 0.2, 1.4, 0.1, 0.35, 0.25 },
+    // High rack tom.
+    { 1.8, 196.0, 0.27, 0.05, { 1.0, 1.59, 2.14 }, { 1.0, 0.32, 0.16 }, { 0.16, 0.08, 0.06 }, 0.3, 3200.0, 0.18, 1.4, 0.1, 0.35 },
     // Mid tom.
-    { 0.85, 136.0, 0.32, 0.06, { 1.0, 1.59, 2.14 }, { 1.0, 0.3, 0.15 }, { 0.24, 0.1, 0.07 }, 0.28, 2800.0, 0.2, 1.4, 0.1, 0.35, 0.22 },
-    // High tom.
-    { 0.7, 190.0, 0.27, 0.05, { 1.0, 1.59, 2.14 }, { 1.0, 0.32, 0.16 }, { 0.19, 0.08, 0.06 }, 0.3, 3200.0, 0.18, 1.4, 0.1, 0.35, 0.18 },
+    { 2.0, 147.0, 0.32, 0.06, { 1.0, 1.59, 2.14 }, { 1.0, 0.3, 0.15 }, { 0.2, 0.1, 0.07 }, 0.28, 2800.0, 0.2, 1.4, 0.1, 0.35 },
+    // Low rack tom.
+    { 2.4, 110.0, 0.38, 0.07, { 1.0, 1.59, 2.14 }, { 1.0, 0.3, 0.15 }, { 0.24, 0.12, 0.08 }, 0.25, 2500.0, 0.2, 1.4, 0.1, 0.35 },
     // Floor tom: deep, long and boomy.
-    { 1.3, 72.0, 0.42, 0.09, { 1.0, 1.59, 2.30 }, { 1.0, 0.35, 0.18 }, { 0.42, 0.16, 0.1 }, 0.22, 2200.0, 0.25, 1.6, 0.12, 0.35, 0.35 },
+    { 2.8, 82.0, 0.42, 0.09, { 1.0, 1.59, 2.30 }, { 1.0, 0.35, 0.18 }, { 0.3, 0.16, 0.1 }, 0.22, 2200.0, 0.25, 1.6, 0.12, 0.35 },
 };
 } // namespace
 
@@ -35,7 +35,6 @@ Voice renderTom (int variant)
     const std::size_t n = samplesFor (d.seconds);
     Voice voice;
     voice.audio = Stereo (n);
-    voice.fadeOutSeconds = d.fadeOut;
     voice.fadeInSamples = 4;
 
     StereoNoise noise (seedOf (0x544F4D53, variant), d.width);

@@ -4,12 +4,11 @@
 
 namespace samplegen
 {
-/** A rendered drum sound and how its edges are to be finished. */
+/** A rendered drum sound and how its start is to be finished. The render must last until the sound has
+    died away by itself; the finishing then trims it and closes it with a short fade. */
 struct Voice
 {
     Stereo audio;
-    /** Length of the closing fade, so the file ends on silence rather than a step. */
-    double fadeOutSeconds = 0.05;
     /** Samples of opening ramp; 0 for sounds whose own envelope already starts from silence. */
     int fadeInSamples = 0;
 };

@@ -31,11 +31,18 @@ const Design& design();
 inline constexpr std::size_t kUpStages = kUpDirect, kDownStages = kDownDirect;
 static_assert (kUpDelayed + 1 == kUpStages && kDownDelayed == kDownStages, "the lanes are laid out for this design");
 
+/** The downsampler's memory, both channels. */
+struct DownState
+{
+    FloatQuad stages[kDownStages] {};
+    StereoPair delayed {};   // the delayed chain's previous output, both channels
+};
+
 /** Both channels' filter memory. */
 struct State
 {
-    FloatQuad up[kUpStages] {}, down[kDownStages] {};
-    StereoPair downDelay {};   // the delayed chain's previous output, both channels
+    FloatQuad up[kUpStages] {};
+    DownState down;
 };
 
 template <std::size_t NumStages>
@@ -90,11 +97,11 @@ inline FloatQuad upStep (const Filters& f, State& s, StereoPair x) noexcept
 }
 
 /** One output pair from an even and an odd input pair, laid out as upStep returns them. */
-inline StereoPair downStep (const Filters& f, State& s, FloatQuad evenThenOdd) noexcept
+inline StereoPair downStep (const Filters& f, DownState& s, FloatQuad evenThenOdd) noexcept
 {
-    const auto filtered = f.down (s.down, evenThenOdd);
-    const auto out = (s.downDelay + lowPair (filtered)) * stereoPair (0.5f);
-    s.downDelay = highPair (filtered);
+    const auto filtered = f.down (s.stages, evenThenOdd);
+    const auto out = (s.delayed + lowPair (filtered)) * stereoPair (0.5f);
+    s.delayed = highPair (filtered);
     return out;
 }
 
@@ -118,7 +125,7 @@ inline void down (const Design& d, State& state, const float* in, StereoPair* ou
     auto s = state;
 
     for (int i = 0; i < numSamples; ++i)
-        out[i] = downStep (f, s, loadQuad (in + 4 * i));
+        out[i] = downStep (f, s.down, loadQuad (in + 4 * i));
 
     state = s;
 }

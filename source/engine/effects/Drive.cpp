@@ -57,58 +57,58 @@ inline float distortionCurve (float x, float g, float c) noexcept
     return x * (1.0f - g) + (2.0f * s - 1.0f) * g;
 }
 
-// Shapers work on a chunk of oversampled samples laid out as left, right, left, right. The plain curves are
-// written without branches so that their loops vectorise.
+// Shapers work on a chunk of oversampled samples laid out as left, right, left, right, from `in` to `out` (which
+// may be the same buffer). The plain curves are written without branches so that their loops vectorise.
 
 template <typename Curve>
-void shapeAll (float* x, int count, Curve curve) noexcept
+void shapeAll (const float* in, float* out, int count, Curve curve) noexcept
 {
     for (int j = 0; j < count; ++j)
-        x[j] = curve (x[j]);
+        out[j] = curve (in[j]);
 }
 
 struct SoftShaper
 {
     float onePlusK, k;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [a = onePlusK, b = k] (float v) { return softCurve (v, a, b); });
+        shapeAll (in, out, count, [a = onePlusK, b = k] (float v) { return softCurve (v, a, b); });
     }
 };
 
 struct HardShaper
 {
     float onePlusK;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [a = onePlusK] (float v) { return hardCurve (v, a); });
+        shapeAll (in, out, count, [a = onePlusK] (float v) { return hardCurve (v, a); });
     }
 };
 
 struct FoldShaper
 {
     float onePlusK;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [a = onePlusK] (float v) { return foldCurve (v, a); });
+        shapeAll (in, out, count, [a = onePlusK] (float v) { return foldCurve (v, a); });
     }
 };
 
 struct DistortionShaper
 {
     float g, c;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [g = g, c = c] (float v) { return distortionCurve (v, g, c); });
+        shapeAll (in, out, count, [g = g, c = c] (float v) { return distortionCurve (v, g, c); });
     }
 };
 
 struct FuzzShaper
 {
     float exponent;
-    void operator() (float* x, int count) const noexcept
+    void operator() (const float* in, float* out, int count) const noexcept
     {
-        shapeAll (x, count, [p = exponent] (float v) { return fuzzCurve (v, p); });
+        shapeAll (in, out, count, [p = exponent] (float v) { return fuzzCurve (v, p); });
     }
 };
 
@@ -122,7 +122,7 @@ struct FuzzExtrasShaper
     float k, bias, sagDepth, envDecay, sagAttack, sagRelease;
     float envL, envR, sag;
 
-    void operator() (float* x, int count) noexcept
+    void operator() (const float* in, float* out, int count) noexcept
     {
         const auto steps = count / 2;   // oversampled time steps: left and right each
         float level[2 * kMaxOversampledChunk], envelope[2 * kMaxOversampledChunk];
@@ -130,7 +130,7 @@ struct FuzzExtrasShaper
         float sagged[2 * kMaxOversampledChunk];   // per sample, so that the loops below need no gather
 
         for (int j = 0; j < count; ++j)
-            level[j] = FastMath::magnitudeUpTo (x[j], kDetectorCeiling);
+            level[j] = FastMath::magnitudeUpTo (in[j], kDetectorCeiling);
 
         for (int n = 0; n < steps; ++n)
             target[n] = FastMath::maxNonNegative (level[2 * n], level[2 * n + 1]);
@@ -164,12 +164,12 @@ struct FuzzExtrasShaper
         for (int j = 0; j < count; ++j)
         {
             const auto exponent = (1.0f - sagDepth * FastMath::minNonNegative (sagged[j], sagLimit)) * k + 1.0f;
-            x[j] += bias * envelope[j];
-            powerLog[j] = exponent * FastMath::log2 (1.0f - FastMath::magnitudeUpToOne (x[j]));
+            out[j] = in[j] + bias * envelope[j];
+            powerLog[j] = exponent * FastMath::log2 (1.0f - FastMath::magnitudeUpToOne (out[j]));
         }
 
         for (int j = 0; j < count; ++j)
-            x[j] = std::copysign (1.0f - FastMath::exp2 (powerLog[j]), x[j]);
+            out[j] = std::copysign (1.0f - FastMath::exp2 (powerLog[j]), out[j]);
     }
 };
 
@@ -183,34 +183,41 @@ inline float roundHalfAway (float x) noexcept
 // that tested every flag per sample held too many values for the registers and kept filter states in memory,
 // which put a store and a reload on each recursion; a loop holding only its own stages keeps them in registers.
 
-/** The input side's state: the fuzz input filter's memory, both channels. */
+/** The input side's state: the fuzz input filter's memory, both channels on both branches of the upsampler. */
 struct InputState
 {
-    StereoPair hpIn, hpOut;
+    FloatQuad hpIn, hpOut;
 };
 
-/** Upsamples a chunk, through the fuzz input filter first if FuzzInput: 4 x length floats out. */
+/** Upsamples a chunk into `upsampled`, 4 x length floats. The output side brings it down again beside the
+    shaped signal: the wet signal leaves with the half-band filters' phase shift, and a dry signal without it would
+    cancel part of the wet one in the blend.
+
+    With FuzzInput the shaper's input, written to `fuzzInput`, then leans towards a 250 Hz one-pole high-pass as
+    the fuzz grows. That blend is linear and time-invariant, as is the upsampler, so the two may swap places: run
+    at the base rate on each branch of the upsampler (even and odd output samples), the blend shapes the
+    upsampled signal exactly as it would have shaped the input. The dry signal thus shares the upsampler in every
+    character. */
 template <bool FuzzInput>
-void runInputSide (const HalfBand::Filters& f, HalfBand::State& filters, InputState& state, StereoPair fuzzAmount,
-                   StereoPair hpCoef, const float* inL, const float* inR, float* oversampled, int length) noexcept
+void runInputSide (const HalfBand::Filters& f, HalfBand::State& filters, InputState& state, FloatQuad fuzzAmount,
+                   FloatQuad hpCoef, const float* inL, const float* inR, float* upsampled, float* fuzzInput,
+                   int length) noexcept
 {
     auto os = filters;   // local copies stay in registers
     auto hpIn = state.hpIn, hpOut = state.hpOut;
 
     for (int i = 0; i < length; ++i)
     {
-        auto x = stereoPair (inL[i], inR[i]);
+        const auto up = HalfBand::upStep (f, os, stereoPair (inL[i], inR[i]));
+        storeQuad (upsampled + 4 * i, up);
 
         if constexpr (FuzzInput)
         {
-            // The input leans towards a 250 Hz high-pass as the fuzz grows.
-            const auto hp = hpCoef * (hpOut + x - hpIn);
-            hpIn = x;
+            const auto hp = hpCoef * (hpOut + up - hpIn);
+            hpIn = up;
             hpOut = hp;
-            x = x + fuzzAmount * (hp - x);
+            storeQuad (fuzzInput + 4 * i, up + fuzzAmount * (hp - up));
         }
-
-        storeQuad (oversampled + 4 * i, HalfBand::upStep (f, os, x));
     }
 
     filters = os;
@@ -231,18 +238,23 @@ struct OutputConstants
     float crushStep, crushSteps;
 };
 
-/** Downsamples a chunk laid out as runInputSide writes it, then applies the enabled stages: length pairs out. */
+/** Downsamples a shaped chunk laid out as runInputSide writes it, then applies the enabled stages: length pairs
+    into `wet`. Brings the unshaped chunk down into `dry` through the same filters (measured faster here than
+    beside the upsampler). */
 template <bool Dc, bool Crush, bool Tone>
-void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, OutputState& state,
-                    const OutputConstants& c, const float* oversampled, float* wet, int length) noexcept
+void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, HalfBand::DownState& dryDown,
+                    OutputState& state, const OutputConstants& c, const float* shaped, const float* upsampled,
+                    float* wet, float* dry, int length) noexcept
 {
     auto os = filters;   // local copies stay in registers
+    auto dryOs = dryDown;
     auto dcIn = state.dcIn, dcOut = state.dcOut, tone = state.tone, hold = state.hold;
     auto phase = state.phase;
 
     for (int i = 0; i < length; ++i)
     {
-        auto y = HalfBand::downStep (f, os, loadQuad (oversampled + 4 * i));
+        storePair (dry + 2 * i, HalfBand::downStep (f, dryOs, loadQuad (upsampled + 4 * i)));
+        auto y = HalfBand::downStep (f, os.down, loadQuad (shaped + 4 * i));
 
         if constexpr (Dc)
         {
@@ -277,11 +289,12 @@ void runOutputSide (const HalfBand::Filters& f, HalfBand::State& filters, Output
     }
 
     filters = os;
+    dryDown = dryOs;
     state = { dcIn, dcOut, tone, hold, phase };
 }
 
-using OutputSide = void (*) (const HalfBand::Filters&, HalfBand::State&, OutputState&, const OutputConstants&,
-                             const float*, float*, int);
+using OutputSide = void (*) (const HalfBand::Filters&, HalfBand::State&, HalfBand::DownState&, OutputState&,
+                             const OutputConstants&, const float*, const float*, float*, float*, int);
 
 /** The output loop for a combination of stages. */
 OutputSide outputSideFor (bool dc, bool crush, bool tone) noexcept
@@ -302,8 +315,8 @@ void DriveSlot::clearFuzz() noexcept
 {
     fuzzEnv[0] = fuzzEnv[1] = 0.0f;
     fuzzSag = 0.0f;
-    fuzzHpPrevIn[0] = fuzzHpPrevIn[1] = 0.0f;
-    fuzzHpPrevOut[0] = fuzzHpPrevOut[1] = 0.0f;
+    std::fill (std::begin (fuzzHpPrevIn), std::end (fuzzHpPrevIn), 0.0f);
+    std::fill (std::begin (fuzzHpPrevOut), std::end (fuzzHpPrevOut), 0.0f);
 }
 
 void DriveSlot::reset() noexcept
@@ -320,7 +333,10 @@ void DriveSlot::reset() noexcept
     clearFuzz();
 
     if (! idle)
+    {
         oversampler = HalfBand::State {};
+        dryDown = HalfBand::DownState {};
+    }
 
     idle = true;
 }
@@ -366,20 +382,6 @@ float DriveBank::shapingConstant (int characterIndex, float amount) noexcept
 
     const auto a2 = amount * amount, a4 = a2 * a2;
     return k * std::exp2 (2.0f * a4 * a4);
-}
-
-float DriveBank::shape (int characterIndex, float x, float k) noexcept
-{
-    const auto g = k / (1.0f + k);
-
-    switch (characterIndex)
-    {
-        case hard:       return hardCurve (x, 1.0f + k);
-        case fold:       return foldCurve (x, 1.0f + k);
-        case fuzz:       return fuzzCurve (x, 1.0f + k);
-        case distortion: return distortionCurve (x, g, 0.5f * k * k);
-        default:         return softCurve (x, 1.0f + k, k);
-    }
 }
 
 //==============================================================================
@@ -462,6 +464,7 @@ void DriveBank::bypass (DriveSlot& slot) noexcept
     if (! slot.idle)
     {
         slot.oversampler = HalfBand::State {};
+        slot.dryDown = HalfBand::DownState {};
         slot.idle = true;
     }
 }
@@ -494,70 +497,66 @@ void DriveBank::process (DriveSlot& slot, const RunConstants& rc, Shaper& shape,
 {
     const HalfBand::Filters oversampling (*halfBand);
     auto os = slot.oversampler;
-    InputState input { stereoPair (slot.fuzzHpPrevIn[0], slot.fuzzHpPrevIn[1]),
-                       stereoPair (slot.fuzzHpPrevOut[0], slot.fuzzHpPrevOut[1]) };
+    auto dryDown = slot.dryDown;
+    InputState input { loadQuad (slot.fuzzHpPrevIn), loadQuad (slot.fuzzHpPrevOut) };
     OutputState output { stereoPair (slot.dcPrevIn[0], slot.dcPrevIn[1]), stereoPair (slot.dcPrevOut[0], slot.dcPrevOut[1]),
                          stereoPair (slot.toneState[0], slot.toneState[1]), stereoPair (slot.crushHold[0], slot.crushHold[1]),
                          slot.crushPhase };
 
-    const auto fuzzAmount = stereoPair (rc.fuzzAmount), hpCoef = stereoPair (fuzzHpCoef);
+    const auto fuzzAmount = floatQuad (rc.fuzzAmount), hpCoef = floatQuad (fuzzHpCoef);
     const OutputConstants outputConstants { stereoPair (dcCoef), stereoPair (toneCoef), stereoPair (1.0f - toneCoef),
                                             rc.crushStep, rc.crushSteps };
     const auto runOutput = outputSideFor (rc.dcOn, rc.crushOn, toneOn);
     double energySum = 0.0;
 
-    float dryL[kChunk], dryR[kChunk], inL[kChunk], inR[kChunk], oversampled[2 * kMaxOversampledChunk], wet[2 * kChunk];
+    float inL[kChunk], inR[kChunk], upsampled[2 * kMaxOversampledChunk], shaped[2 * kMaxOversampledChunk],
+          wet[2 * kChunk], dry[2 * kChunk];
 
-    // Per chunk: vectorised clean-up; one loop for the recursions of the input side (fuzz input filter,
-    // upsampler) and one for those of the output side (downsampler, DC blocker, crusher, tone), where their
-    // latencies overlap instead of adding up; the curve and the dry/wet blend in loops of their own, which
-    // vectorise.
+    // Per chunk: vectorised clean-up; one loop for the recursions of the input side (upsampler, fuzz input
+    // filter) and one for those of the output side (the wet and the dry signal's downsamplers, DC blocker,
+    // crusher, tone), where their latencies overlap instead of adding up; the curve and the dry/wet blend in
+    // loops of their own, which vectorise.
     for (int start = 0; start < numSamples; start += kChunk)
     {
         const auto length = std::min (kChunk, numSamples - start);
         auto* l = left + start;
         auto* r = right + start;
 
-        // Non-finite or absurd input would otherwise live on in the filters. Both dry samples are read before
-        // either is written: in mono they are the same sample. (Loops of their own: they vectorise.)
+        // Non-finite or absurd input would otherwise live on in the filters. Both channels are read here, before
+        // the blend writes either: in mono they are the same sample.
         for (int i = 0; i < length; ++i)
         {
-            dryL[i] = FxSignal::finiteOrZero (l[i]);
-            dryR[i] = FxSignal::finiteOrZero (r[i]);
-        }
-
-        for (int i = 0; i < length; ++i)
-        {
-            inL[i] = FastMath::clampMagnitude (dryL[i], kInputCeiling);
-            inR[i] = FastMath::clampMagnitude (dryR[i], kInputCeiling);
+            inL[i] = FastMath::clampMagnitude (FxSignal::finiteOrZero (l[i]), kInputCeiling);
+            inR[i] = FastMath::clampMagnitude (FxSignal::finiteOrZero (r[i]), kInputCeiling);
         }
 
         if (rc.fuzzExtras)
-            runInputSide<true> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, oversampled, length);
+            runInputSide<true> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, upsampled, shaped, length);
         else
-            runInputSide<false> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, oversampled, length);
+            runInputSide<false> (oversampling, os, input, fuzzAmount, hpCoef, inL, inR, upsampled, shaped, length);
 
-        shape (oversampled, 4 * length);
+        shape (rc.fuzzExtras ? shaped : upsampled, shaped, 4 * length);
 
-        runOutput (oversampling, os, output, outputConstants, oversampled, wet, length);
+        runOutput (oversampling, os, dryDown, output, outputConstants, shaped, upsampled, wet, dry, length);
 
         // The blend with the dry signal, one channel at a time (in mono the right result, equal to the left, is
         // the one that stays).
         for (int i = 0; i < length; ++i)
-            l[i] = mix * wet[2 * i] + (1.0f - mix) * dryL[i];
+            l[i] = mix * wet[2 * i] + (1.0f - mix) * dry[2 * i];
 
         for (int i = 0; i < length; ++i)
-            r[i] = mix * wet[2 * i + 1] + (1.0f - mix) * dryR[i];
+            r[i] = mix * wet[2 * i + 1] + (1.0f - mix) * dry[2 * i + 1];
 
         energySum += FxSignal::sumOfSquares (wet, 2 * length);
     }
 
     slot.oversampler = os;
+    slot.dryDown = dryDown;
+    storeQuad (slot.fuzzHpPrevIn, input.hpIn);
+    storeQuad (slot.fuzzHpPrevOut, input.hpOut);
 
     for (int c = 0; c < 2; ++c)
     {
-        slot.fuzzHpPrevIn[c] = input.hpIn[c];
-        slot.fuzzHpPrevOut[c] = input.hpOut[c];
         slot.dcPrevIn[c] = output.dcIn[c];
         slot.dcPrevOut[c] = output.dcOut[c];
         slot.crushHold[c] = output.hold[c];

@@ -18,9 +18,11 @@ struct DriveSlot
     bool dcPrimed = false;
     float fuzzEnv[2] {};
     float fuzzSag = 0.0f;
-    float fuzzHpPrevIn[2] {};
-    float fuzzHpPrevOut[2] {};
+    float fuzzHpPrevIn[4] {};  // fuzz input filter, which runs on both channels of both upsampler branches
+    float fuzzHpPrevOut[4] {};
     HalfBand::State oversampler;      // both channels
+    HalfBand::DownState dryDown;      // the dry signal's own way down from the shared upsampler, so that the
+                                      // blend lines up in phase
     bool idle = true;          // bypassed, and the oversampler has been reset since
 
     /** Zeroes the fuzz envelopes and the fuzz input filter. */
@@ -32,7 +34,8 @@ struct DriveSlot
 
 /** The nine drives of the effects section: one per lane and one for the master. They share the block's
     character, crush, tone and mix and differ only in their amount. Each shapes at twice the sample rate,
-    then removes DC where the curve leaves it, crushes, low-passes and blends with the dry signal. */
+    then removes DC where the curve leaves it, crushes, low-passes and blends with the dry signal, which passes
+    the same up- and down-sampling filters so that the two line up in phase. */
 class DriveBank
 {
 public:
@@ -59,9 +62,6 @@ public:
 
     /** Shaping constant k for an amount: 8 A^2, boosted further for Fuzz. */
     static float shapingConstant (int character, float amount) noexcept;
-
-    /** A character's static curve without the fuzz extras (bias, sag); exposed for tests and measurements. */
-    static float shape (int character, float x, float k) noexcept;
 
 private:
     /** Constants of one run, from the amount and the block settings. */

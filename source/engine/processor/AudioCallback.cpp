@@ -281,11 +281,6 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
 
 namespace
 {
-float slotLevel (const DrumProcessor::SampleSlot& slot) noexcept
-{
-    return juce::Decibels::decibelsToGain ((float) slot.volumeDb, -1000.0f);
-}
-
 const DrumProcessor::SampleSlot& laneSlot (const DrumProcessor& dp, int lane, int slot) noexcept
 {
     return dp.slots[lane][juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, slot)];
@@ -299,10 +294,10 @@ float TinkerbeatAudioProcessor::loudestSoundingNow (int lane) const
     auto loudest = 0.0f;
 
     if (dp.voiceActive[lane])
-        loudest = slotLevel (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane];
+        loudest = slotGain (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane];
 
     if (tail.active)
-        loudest = std::max (loudest, slotLevel (laneSlot (dp, lane, tail.slot)) * tail.velocity);
+        loudest = std::max (loudest, slotGain (laneSlot (dp, lane, tail.slot)) * tail.velocity);
 
     return loudest;
 }
@@ -314,8 +309,8 @@ void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int lengt
 
     auto& dp = drumProcessor;
     auto& tail = dp.retriggerTails[lane];
-    const auto voiceGain = dp.voiceActive[lane] ? slotLevel (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane] : 0.0f;
-    const auto tailGain = tail.active ? slotLevel (laneSlot (dp, lane, tail.slot)) * tail.velocity : 0.0f;
+    const auto voiceGain = dp.voiceActive[lane] ? slotGain (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane] : 0.0f;
+    const auto tailGain = tail.active ? slotGain (laneSlot (dp, lane, tail.slot)) * tail.velocity : 0.0f;
     const auto voiceRel = scale > 0.0f ? voiceGain / scale : 0.0f;
     const auto tailRel = scale > 0.0f ? tailGain / scale : 0.0f;
 

@@ -83,14 +83,7 @@ void DrumProcessor::fireStep (int scene, int lane, int step, int offset) noexcep
     playheadSteps[lane] = step;
     lastSteps[lane] = step;
 
-    if (! isValidScene (scene))
-        return;
-
-    const int value = patterns[scene][lane][step];
-    if (value == 0)
-        return;
-
-    const int slot = starModes[lane] ? (value > 0 ? std::min (value, NUM_SLOTS) - 1 : 0) : sampleIndices[lane].load();
+    const int slot = getStepSlot (scene, lane, step);
     if (slot < 0)
         return;
 
@@ -98,6 +91,6 @@ void DrumProcessor::fireStep (int scene, int lane, int step, int offset) noexcep
     if (! std::isfinite (velocity))
         return;
 
-    addBlockHit (lane, { offset, std::min (slot, NUM_SLOTS - 1), juce::jlimit (0.0f, 1.0f, velocity), true, false });
+    addBlockHit (lane, { offset, slot, juce::jlimit (0.0f, 1.0f, velocity), true, false });
     newHits[lane] = true;
 }

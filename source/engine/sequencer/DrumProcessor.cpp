@@ -76,7 +76,7 @@ double DrumProcessor::getStepLengthSamples (int rateIndex, double sampleRate, do
     return sampleRate * 60.0 / tempo * kRateDivisions[(size_t) juce::jlimit (0, 3, rateIndex)];
 }
 
-int DrumProcessor::getStepSlot (int scene, int lane, int step) const
+int DrumProcessor::getStepSlot (int scene, int lane, int step) const noexcept
 {
     if (! isValidScene (scene) || ! isValidLane (lane) || step < 0 || step >= NUM_STEPS)
         return -1;
@@ -88,7 +88,7 @@ int DrumProcessor::getStepSlot (int scene, int lane, int step) const
     if (starModes[lane])
         return value > 0 ? std::min (value, NUM_SLOTS) - 1 : 0;
 
-    // A negative selection plays nothing, exactly as the clock treats it.
+    // A negative selection plays nothing.
     const int selected = sampleIndices[lane];
     return selected < 0 ? -1 : std::min (selected, NUM_SLOTS - 1);
 }

@@ -65,6 +65,10 @@ public:
         RelaxedAtomic<double> sourceSampleRate { 44100.0 }; // read by the clock outside the lock
         bool missing = false;                            // a preset named a file that could not be loaded
 
+        /** Changes, to a value never used before by any slot, whenever `audio` is replaced (M). The pages tell
+            new audio by it: the address of freed and reallocated sample memory can repeat. */
+        std::uint64_t audioGeneration = 0;
+
         RelaxedAtomic<float> pitch { 0.0f };         // semitones
         RelaxedAtomic<float> fine { 0.0f };          // cents
         RelaxedAtomic<float> volumeDb { 0.0f };
@@ -155,8 +159,9 @@ public:
     /** The length of one base step in samples; a tempo below 1 BPM (or not finite) counts as 1 BPM. */
     double getStepLengthSamples (int rateIndex, double sampleRate, double bpm) const;
 
-    /** The slot a step plays, or -1 when the step is off, any index is out of range or the lane selects no slot. */
-    int getStepSlot (int scene, int lane, int step) const;
+    /** The slot a step plays (the lane's selected slot, or in per-step slot mode the step's own), or -1 when the
+        step is off, any index is out of range or the lane selects no slot. The clock fires steps by this rule. */
+    int getStepSlot (int scene, int lane, int step) const noexcept;
 
     /** Stops the clock. With `keepTails` sounding lane voices fade out through their tails (transport stop);
         without, every lane voice, tail and block hit stops at once (prepareToPlay, no block running). */
@@ -247,6 +252,9 @@ public:
     /** The file a stored path names, or an empty juce::File for a path that is not absolute: a relative path
         must never be resolved against the working directory. Use this instead of juce::File (path). */
     static juce::File fileForStoredPath (const juce::String& path);
+
+    /** The audio generation of a slot (see SampleSlot::audioGeneration); 0 for bad indexes. */
+    std::uint64_t getSlotAudioGeneration (int lane, int slot) const;
 
     /** Empties a slot: no audio, no name, no path, not missing, default settings. */
     void clearSlot (int lane, int slot);
@@ -408,6 +416,11 @@ private:
     std::unique_ptr<juce::AudioFormatReader> openUserFile (const juce::File& file);
     void installSlot (int lane, int slot, juce::AudioBuffer<float>& audio, juce::String& name,
                       juce::String& sourcePath, double sampleRate, bool missing);
+
+    /** Gives a slot a new audio generation. Message thread, where every replacement of slot audio happens. */
+    void advanceAudioGeneration (SampleSlot& slot) noexcept { slot.audioGeneration = ++lastAudioGeneration; }
+
+    std::uint64_t lastAudioGeneration = 0; // M: the most recent generation handed out
 
     ParameterValue rateValue;  // "drumrate" choice index
     ParameterValue swingValue; // "drumswing", 0 .. 1

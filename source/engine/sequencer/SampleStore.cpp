@@ -125,6 +125,7 @@ void DrumProcessor::loadSamplesFromBinaryData()
         {
             slot.audio.setSize (0, 0);
             slot.name.clear();
+            advanceAudioGeneration (slot);
         }
     }
 
@@ -182,6 +183,7 @@ void DrumProcessor::loadSamplesFromBinaryData()
             slots[lane][k].audio = variant.audio;
             slots[lane][k].name = variant.name;
             slots[lane][k].sourceSampleRate = variant.sampleRate;
+            advanceAudioGeneration (slots[lane][k]);
         }
     }
 }
@@ -247,6 +249,11 @@ bool DrumProcessor::isSlotMissing (int lane, int slot) const
     return isValidLane (lane) && isValidSlot (slot) && slots[lane][slot].missing;
 }
 
+std::uint64_t DrumProcessor::getSlotAudioGeneration (int lane, int slot) const
+{
+    return isValidLane (lane) && isValidSlot (slot) ? slots[lane][slot].audioGeneration : 0;
+}
+
 bool DrumProcessor::isSlotEmpty (int lane, int slot) const
 {
     if (! isValidLane (lane) || ! isValidSlot (slot))
@@ -270,6 +277,7 @@ void DrumProcessor::installSlot (int lane, int slot, juce::AudioBuffer<float>& a
         target.sourceSampleRate = sampleRate;
         target.missing = missing;
         resetSettings (target);
+        advanceAudioGeneration (target);
     }
 
     // The caller's variables now hold the slot's previous memory, released once they leave scope: after the lock.

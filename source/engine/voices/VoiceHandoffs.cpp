@@ -1,17 +1,51 @@
 #include "engine/sequencer/DrumProcessor.h"
+#include "engine/voices/VoicePlayback.h"
 
 #include <cmath>
 
+namespace
+{
+/** Where a sounding voice stands when it is cut. */
+struct CutVoice
+{
+    double position;
+    double elapsed;
+    double startPosition;
+    int lane;
+    int slot;
+    float velocity;
+};
+
+/** The hand-off from a voice to its tail. A sounding voice goes on in `tail` from where it stands, fading out,
+    and replaces a tail still fading; the voice that follows it then needs a fade-in (`declick`). Without a
+    sounding voice, the next one needs a fade-in only over a tail still fading. */
+void handOverToTail (DrumProcessor::RetriggerTail& tail, bool sounding, bool& declick, const CutVoice& voice) noexcept
+{
+    if (! sounding)
+    {
+        declick = tail.active;
+        return;
+    }
+
+    tail.declick = declick;
+    tail.position = voice.position;
+    tail.elapsed = voice.elapsed;
+    tail.startPosition = voice.startPosition;
+    tail.lane = voice.lane;
+    tail.slot = voice.slot;
+    tail.velocity = voice.velocity;
+    tail.fadeGain = 1.0f;
+    tail.active = true;
+    declick = true;
+}
+} // namespace
+
 void DrumProcessor::startLaneVoice (int lane, int slot, float velocity) noexcept
 {
-    const auto& source = slots[lane][slot];
-    const double start = (double) source.startMs.load() * 0.001 * source.sourceSampleRate.load();
-
     captureRetriggerTail (lane);
 
     voiceActive[lane] = true;
-    voicePositions[lane] = std::isfinite (start) && start > 0.0 ? start : 0.0;
-    voiceStarts[lane] = voicePositions[lane];
+    voicePositions[lane] = voiceStarts[lane] = startPositionOf (slots[lane][slot]);
     voiceElapsed[lane] = 0.0;
     voiceSlots[lane] = slot;
     voiceVelocities[lane] = velocity;
@@ -34,24 +68,8 @@ void DrumProcessor::captureRetriggerTail (int lane)
     if (! isValidLane (lane))
         return;
 
-    auto& tail = retriggerTails[lane];
-
-    if (! voiceActive[lane])
-    {
-        voiceDeclick[lane] = tail.active;
-        return;
-    }
-
-    tail.declick = voiceDeclick[lane];
-    tail.position = voicePositions[lane];
-    tail.elapsed = voiceElapsed[lane];
-    tail.startPosition = voiceStarts[lane];
-    tail.lane = lane;
-    tail.slot = voiceSlots[lane];
-    tail.velocity = voiceVelocities[lane];
-    tail.fadeGain = 1.0f;
-    tail.active = true;
-    voiceDeclick[lane] = true;
+    handOverToTail (retriggerTails[lane], voiceActive[lane], voiceDeclick[lane],
+                    { voicePositions[lane], voiceElapsed[lane], voiceStarts[lane], lane, voiceSlots[lane], voiceVelocities[lane] });
 }
 
 void DrumProcessor::releaseVoicesForPatchLoad()
@@ -168,44 +186,12 @@ void DrumProcessor::capturePadTail (int lane)
         return;
 
     auto& pad = padVoices[lane];
-    auto& tail = pad.tail;
-
-    if (! pad.active)
-    {
-        pad.declick = tail.active;
-        return;
-    }
-
-    tail.declick = pad.declick;
-    tail.position = pad.position;
-    tail.elapsed = pad.elapsed;
-    tail.startPosition = pad.startPosition;
-    tail.lane = lane;
-    tail.slot = pad.voiceSlot;
-    tail.velocity = 1.0f;
-    tail.fadeGain = 1.0f;
-    tail.active = true;
-    pad.declick = true;
+    handOverToTail (pad.tail, pad.active, pad.declick, { pad.position, pad.elapsed, pad.startPosition, lane, pad.voiceSlot, 1.0f });
 }
 
 void DrumProcessor::captureAuditionTail()
 {
     const bool sounding = auditionVoiceActive && isValidLane (auditionVoiceLane) && isValidSlot (auditionVoiceSlot);
-
-    if (! sounding)
-    {
-        auditionVoiceDeclick = auditionTail.active;
-        return;
-    }
-
-    auditionTail.declick = auditionVoiceDeclick;
-    auditionTail.position = auditionVoicePosition;
-    auditionTail.elapsed = auditionVoiceElapsed;
-    auditionTail.startPosition = auditionVoiceStart;
-    auditionTail.lane = auditionVoiceLane;
-    auditionTail.slot = auditionVoiceSlot;
-    auditionTail.velocity = 1.0f;
-    auditionTail.fadeGain = 1.0f;
-    auditionTail.active = true;
-    auditionVoiceDeclick = true;
+    handOverToTail (auditionTail, sounding, auditionVoiceDeclick,
+                    { auditionVoicePosition, auditionVoiceElapsed, auditionVoiceStart, auditionVoiceLane, auditionVoiceSlot, 1.0f });
 }

@@ -1,10 +1,31 @@
 #pragma once
 
 #include "engine/sequencer/DrumProcessor.h"
-#include "engine/voices/SteppedTime.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
+
+/** A slot's volume setting as a gain. */
+inline float slotGain (const DrumProcessor::SampleSlot& slot) noexcept
+{
+    return juce::Decibels::decibelsToGain ((float) slot.volumeDb, -1000.0f);
+}
+
+/** Where a voice of a slot starts reading, in source samples: the slot's start setting, or the sample's first
+    sample when that is not a usable number. */
+inline double startPositionOf (const DrumProcessor::SampleSlot& slot) noexcept
+{
+    const auto start = (double) slot.startMs * 0.001 * (double) slot.sourceSampleRate;
+    return std::isfinite (start) && start > 0.0 ? start : 0.0;
+}
+
+/** A linear fade over a voice's envelope: `gain` now, falling by `step` per sample. A voice that is not fading
+    keeps the default, a gain of 1 that never moves. */
+struct LinearFade
+{
+    float gain = 1.0f;
+    float step = 0.0f;
+};
 
 /** How one voice plays its slot: pitch ratio, envelope times and interpolated reads.
 
@@ -15,7 +36,7 @@ class VoicePlayback
 {
 public:
     VoicePlayback (const DrumProcessor::SampleSlot& slot, double startPosition, bool declick, double hostRate) noexcept
-        : numSamples (slot.audio.getNumSamples())
+        : numSamples (slot.audio.getNumSamples()), timeStep (1.0 / hostRate)
     {
         if (numSamples <= 0 || slot.audio.getNumChannels() <= 0 || ! (hostRate > 0.0))
             return;
@@ -57,9 +78,6 @@ public:
     /** False for an empty slot: the voice stops at once. */
     bool isPlayable() const noexcept { return playable; }
 
-    /** Source samples advanced per output sample. */
-    double getRatio() const noexcept { return ratio; }
-
     int getNumSamples() const noexcept { return numSamples; }
 
     /** The envelope at `elapsed` seconds, or a negative value once the voice has ended. */
@@ -76,27 +94,29 @@ public:
         return gain;
     }
 
-    /** Steps `elapsed` on by `timeStep` over the next samples, at most `limit`, whose envelope is exactly 1
-        (past the attack, before the fade, inside the length), and returns how many those were. Such samples
-        need no envelope gain, so the caller can copy them in one vectorised pass. */
-    int skipFullEnvelope (double& elapsed, double timeStep, int limit) const noexcept
+    /** Adds the voice into `outL` and, unless null, `outR`, from read position `position` and `elapsed` seconds
+        on, for at most `numFrames` samples: each frame times `gainL` or `gainR`, its envelope and `fade`. Stops at
+        the sample where the envelope ends (that one stays untouched), and after the sample where the read position
+        reaches the end or the fade reaches 0. Position, time and fade move on by their per-sample steps. Returns
+        false once the voice has ended. */
+    bool addInto (float* outL, float* outR, int numFrames, double& position, double& elapsed, LinearFade& fade,
+                  float gainL, float gainR) const noexcept;
+
+private:
+    /** How many of the next samples, at most `limit`, the voice plays at full envelope on whole samples from
+        `position` and `elapsed`: unpitched, past the attack, before the fade and the sample's end. Their frames are
+        the samples themselves. The count reads the times as elapsed + n / rate, so at the edge of the fade it
+        may take in a sample whose envelope is 1 only to within rounding. */
+    int wholeSampleRun (double position, double elapsed, int limit) const noexcept
     {
-        if (attackTime > elapsed && attackTime > 0.0)
-            return 0; // still in the attack
+        if (ratio != 1.0 || ! (position >= 0.0) || position != std::floor (position)
+            || (attackTime > elapsed && attackTime > 0.0) || ! (elapsed <= fadeStart))
+            return 0;
 
-        const auto fadeFrom = fadeTime > 0.0 ? fadeStart : std::numeric_limits<double>::infinity();
-        return SteppedTime::advanceWhile (elapsed, timeStep, limit, length, fadeFrom);
+        const auto toFade = std::floor ((fadeStart - elapsed) / timeStep) + 1.0;
+        const auto toEnd = (double) numSamples - position;
+        return (int) std::min ({ (double) limit, toFade, toEnd });
     }
-
-    /** True when the voice steps through the sample one whole sample at a time from `position`: it can then
-        read the samples themselves, which is what the interpolation gives there. */
-    bool readsWholeSamples (double position) const noexcept
-    {
-        return ratio == 1.0 && position >= 0.0 && position == std::floor (position);
-    }
-
-    const float* leftSamples() const noexcept { return left; }
-    const float* rightSamples() const noexcept { return right; }
 
     /** The frame at a read position. An unpitched voice sits on whole samples, where the interpolation
         gives the sample itself, so it reads them directly; a mono sample is interpolated once for both sides. */
@@ -114,7 +134,6 @@ public:
         r = right == left ? l : interpolate (right, position);
     }
 
-private:
     /** Catmull-Rom between the two samples around `position`, with the ends held. */
     float interpolate (const float* x, double position) const noexcept
     {
@@ -132,6 +151,7 @@ private:
     }
 
     int numSamples = 0;
+    double timeStep = 0.0;
     const float* left = nullptr;
     const float* right = nullptr;
     double ratio = 1.0;

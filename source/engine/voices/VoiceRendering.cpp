@@ -8,105 +8,71 @@
 
 namespace
 {
-float slotGain (const DrumProcessor::SampleSlot& slot) noexcept
-{
-    return juce::Decibels::decibelsToGain ((float) slot.volumeDb, -1000.0f);
-}
-
 bool isValidLaneAndSlot (int lane, int slot) noexcept
 {
     return lane >= 0 && lane < DrumProcessor::NUM_LANES && slot >= 0 && slot < DrumProcessor::NUM_SLOTS;
 }
 
-/** Writes a voice into the start of `out` from where it stands and sets `written` to the samples it wrote (all
-    but those after its end); returns false once the voice has ended. */
-bool writeVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, int numSamples, double& position,
-                 double& elapsed, double sampleRate, float gainL, float gainR, int& written)
+/** Plays a voice (not a tail) into channels 0 and 1 of `out`, adding to what is there; returns false once it
+    has ended. */
+bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, int numSamples, double& position,
+                double& elapsed, float gainL, float gainR) noexcept
 {
-    auto* left = out.getWritePointer (0);
-    auto* right = out.getWritePointer (1);
-    const auto timeStep = 1.0 / sampleRate;
-    const auto end = playback.getNumSamples();
+    LinearFade noFade;
+    return playback.isPlayable()
+           && playback.addInto (out.getWritePointer (0), out.getWritePointer (1), numSamples, position, elapsed,
+                                noFade, gainL, gainR);
+}
+} // namespace
 
-    if (playback.readsWholeSamples (position))
+bool VoicePlayback::addInto (float* outL, float* outR, int numFrames, double& position, double& elapsed,
+                             LinearFade& fade, float gainL, float gainR) const noexcept
+{
+    const auto end = (double) numSamples;
+    int i = 0;
+
+    while (i < numFrames)
     {
-        // An unpitched voice: whole samples, an integer index, no interpolation.
-        const auto* sourceL = playback.leftSamples();
-        const auto* sourceR = playback.rightSamples();
-        auto index = (int) position;
-        auto t = elapsed;
-        bool playing = true;
-        int i = 0;
-
-        while (i < numSamples)
-        {
-            // Most of a voice sits at full envelope, where a sample times 1 is the sample itself.
-            if (const auto full = playback.skipFullEnvelope (t, timeStep, std::min (numSamples - i, end - index)); full > 0)
-            {
-                juce::FloatVectorOperations::copyWithMultiply (left + i, sourceL + index, gainL, full);
-                juce::FloatVectorOperations::copyWithMultiply (right + i, sourceR + index, gainR, full);
-                i += full;
-                index += full;
-                continue;
-            }
-
-            const auto envelope = index < end ? playback.envelopeAt (t) : -1.0f;
-            if (envelope < 0.0f)
-            {
-                playing = false; // the sample at which the voice ends stays at 0
-                break;
-            }
-
-            left[i] = sourceL[index] * gainL * envelope;
-            right[i] = sourceR[index] * gainR * envelope;
-            ++index;
-            ++i;
-            t += timeStep;
-        }
-
-        position = (double) index;
-        elapsed = t;
-        written = i;
-        return playing && index < end;
-    }
-
-    const auto ratio = playback.getRatio();
-
-    for (written = 0; written < numSamples; ++written)
-    {
-        if (position >= (double) end)
+        if (position >= end)
             return false;
 
-        const auto envelope = playback.envelopeAt (elapsed);
+        // Most of a voice that is not fading out sits at full envelope, where an unpitched voice's frames are
+        // the samples themselves: they go in one vectorised pass.
+        if (const auto run = fade.step == 0.0f ? wholeSampleRun (position, elapsed, numFrames - i) : 0; run > 0)
+        {
+            const auto index = (int) position;
+            juce::FloatVectorOperations::addWithMultiply (outL + i, left + index, gainL * fade.gain, run);
+            if (outR != nullptr)
+                juce::FloatVectorOperations::addWithMultiply (outR + i, right + index, gainR * fade.gain, run);
+
+            i += run;
+            position += (double) run;
+            elapsed += (double) run * timeStep;
+            continue;
+        }
+
+        const auto envelope = envelopeAt (elapsed);
         if (envelope < 0.0f)
             return false;
 
+        const auto scale = envelope * fade.gain;
         float l, r;
-        playback.readFrame (position, l, r);
-        left[written] = l * gainL * envelope;
-        right[written] = r * gainR * envelope;
+        readFrame (position, l, r);
+        outL[i] += l * gainL * scale;
+        if (outR != nullptr)
+            outR[i] += r * gainR * scale;
 
+        ++i;
         position += ratio;
         elapsed += timeStep;
+        fade.gain -= fade.step;
+
+        if (fade.gain <= 0.0f)
+            return false;
     }
 
-    return position < (double) end;
+    return position < end;
 }
-
-/** Writes a voice over the first `numSamples` of `out`, silence after its end, so that `out` need not be cleared
-    first; returns false once the voice has ended. */
-bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, int numSamples, double& position,
-                double& elapsed, double sampleRate, float gainL, float gainR)
-{
-    int written = 0;
-    const auto playing = writeVoice (playback, out, numSamples, position, elapsed, sampleRate, gainL, gainR, written);
-
-    for (int channel = 0; channel < 2; ++channel)
-        juce::FloatVectorOperations::clear (out.getWritePointer (channel) + written, numSamples - written);
-
-    return playing;
-}
-} // namespace
 
 void renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcessor::RetriggerTail& tail,
                      const DrumProcessor::SampleSlot& slot, double sampleRate, float gainL, float gainR, float gain)
@@ -125,67 +91,27 @@ void renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcesso
         return;
     }
 
-    auto* left = out.getWritePointer (0);
-    auto* right = out.getNumChannels() > 1 ? out.getWritePointer (1) : nullptr;
-    const auto fadeStep = 1.0f / (0.005f * (float) sampleRate);
-    const auto end = (double) playback.getNumSamples();
-    auto position = tail.position;
-    auto elapsed = tail.elapsed;
-    auto fadeGain = tail.fadeGain;
-    bool ended = false;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto envelope = playback.envelopeAt (elapsed);
-        if (envelope < 0.0f)
-        {
-            ended = true;
-            break;
-        }
-
-        const auto scale = envelope * gain * fadeGain;
-        float l, r;
-        playback.readFrame (position, l, r);
-        left[i] += l * gainL * scale;
-        if (right != nullptr)
-            right[i] += r * gainR * scale;
-
-        position += playback.getRatio();
-        elapsed += 1.0 / sampleRate;
-        fadeGain -= fadeStep;
-
-        if (fadeGain <= 0.0f || position >= end)
-            break;
-    }
-
-    tail.position = position;
-    tail.elapsed = elapsed;
-    tail.fadeGain = std::max (fadeGain, 0.0f);
-    if (ended || fadeGain <= 0.0f || position >= end)
+    LinearFade fade { tail.fadeGain, 1.0f / (0.005f * (float) sampleRate) };
+    const auto sounding = playback.addInto (out.getWritePointer (0), out.getNumChannels() > 1 ? out.getWritePointer (1) : nullptr,
+                                            numSamples, tail.position, tail.elapsed, fade, gainL * gain, gainR * gain);
+    tail.fadeGain = std::max (fade.gain, 0.0f);
+    if (! sounding)
         tail.active = false;
 }
 
 void TinkerbeatAudioProcessor::renderLaneVoice (int lane, juce::AudioBuffer<float>& out, int numSamples, float gainL, float gainR)
 {
-    if (! drumProcessor.voiceActive[lane])
-    {
-        out.clear (0, numSamples);
+    auto& dp = drumProcessor;
+    out.clear (0, numSamples);
+
+    if (! dp.voiceActive[lane])
         return;
-    }
 
-    const auto slot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, drumProcessor.voiceSlots[lane]);
-    const VoicePlayback playback (drumProcessor.slots[lane][slot], drumProcessor.voiceStarts[lane],
-                                  drumProcessor.voiceDeclick[lane], sampleRate);
+    const auto slot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, dp.voiceSlots[lane]);
+    const VoicePlayback playback (dp.slots[lane][slot], dp.voiceStarts[lane], dp.voiceDeclick[lane], sampleRate);
 
-    if (! playback.isPlayable())
-        out.clear (0, numSamples);
-
-    const auto stillPlaying = playback.isPlayable()
-                              && playVoice (playback, out, numSamples, drumProcessor.voicePositions[lane],
-                                                   drumProcessor.voiceElapsed[lane], sampleRate, gainL, gainR);
-
-    if (! stillPlaying)
-        drumProcessor.voiceActive[lane] = false;
+    if (! playVoice (playback, out, numSamples, dp.voicePositions[lane], dp.voiceElapsed[lane], gainL, gainR))
+        dp.voiceActive[lane] = false;
 }
 
 void TinkerbeatAudioProcessor::renderPadVoices (int numSamples, bool soundOn)
@@ -200,11 +126,7 @@ void TinkerbeatAudioProcessor::renderPadVoices (int numSamples, bool soundOn)
         {
             drumProcessor.capturePadTail (lane);
             pad.voiceSlot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, pad.slot.load());
-            const auto& slot = drumProcessor.slots[lane][pad.voiceSlot];
-            pad.startPosition = (double) slot.startMs * 0.001 * (double) slot.sourceSampleRate;
-            if (! std::isfinite (pad.startPosition))
-                pad.startPosition = 0.0;
-            pad.position = pad.startPosition;
+            pad.startPosition = pad.position = startPositionOf (drumProcessor.slots[lane][pad.voiceSlot]);
             pad.elapsed = 0.0;
             pad.active = true;
         }
@@ -229,9 +151,7 @@ void TinkerbeatAudioProcessor::renderPadVoices (int numSamples, bool soundOn)
         {
             const auto g = slotGain (voiceSlot);
             const VoicePlayback playback (voiceSlot, pad.startPosition, pad.declick, sampleRate);
-            pad.active = playback.isPlayable()
-                         && playVoice (playback, padScratch, numSamples, pad.position, pad.elapsed, sampleRate,
-                                              gainL * g, gainR * g);
+            pad.active = playVoice (playback, padScratch, numSamples, pad.position, pad.elapsed, gainL * g, gainR * g);
         }
 
         if (pad.tail.active)
@@ -270,11 +190,7 @@ void TinkerbeatAudioProcessor::renderAuditionVoice (juce::AudioBuffer<float>& ou
         dp.auditionVoiceActive = isValidLaneAndSlot (dp.auditionVoiceLane, dp.auditionVoiceSlot);
 
         if (dp.auditionVoiceActive)
-        {
-            const auto& slot = dp.slots[dp.auditionVoiceLane][dp.auditionVoiceSlot];
-            const auto start = (double) slot.startMs * 0.001 * (double) slot.sourceSampleRate;
-            dp.auditionVoiceStart = dp.auditionVoicePosition = std::isfinite (start) ? start : 0.0;
-        }
+            dp.auditionVoiceStart = dp.auditionVoicePosition = startPositionOf (dp.slots[dp.auditionVoiceLane][dp.auditionVoiceSlot]);
     }
     else if (dp.auditionVoiceActive && ! isValidLaneAndSlot (dp.auditionVoiceLane, dp.auditionVoiceSlot))
     {
@@ -293,37 +209,15 @@ void TinkerbeatAudioProcessor::renderAuditionVoice (juce::AudioBuffer<float>& ou
         }
         else
         {
+            // No pan, velocity, fader or effects: the preview is the slot as it is.
             const auto g = slotGain (slot);
-            const auto frames = std::min ((int) std::ceil ((end - dp.auditionVoicePosition) / playback.getRatio()), numSamples);
-            bool ended = false;
+            LinearFade noFade;
+            const auto sounding = playback.addInto (out.getWritePointer (0),
+                                                    out.getNumChannels() > 1 ? out.getWritePointer (1) : nullptr,
+                                                    numSamples, dp.auditionVoicePosition, dp.auditionVoiceElapsed,
+                                                    noFade, g, g);
 
-            // No pan, velocity, fader or effects: the preview is the slot as it is, on every channel of the bus.
-            for (int channel = 0; channel < out.getNumChannels(); ++channel)
-            {
-                auto* samples = out.getWritePointer (channel);
-                auto position = dp.auditionVoicePosition;
-                auto elapsed = dp.auditionVoiceElapsed;
-
-                for (int i = 0; i < frames; ++i)
-                {
-                    const auto envelope = playback.envelopeAt (elapsed);
-                    if (envelope < 0.0f)
-                    {
-                        ended = true;
-                        break;
-                    }
-                    float l, r;
-                    playback.readFrame (position, l, r);
-                    samples[i] += (channel == 0 ? l : r) * envelope * g;
-                    position += playback.getRatio();
-                    elapsed += 1.0 / sampleRate;
-                }
-            }
-
-            dp.auditionVoicePosition += frames * playback.getRatio();
-            dp.auditionVoiceElapsed += frames / sampleRate;
-
-            if (ended || dp.auditionVoicePosition >= end || playback.envelopeAt (dp.auditionVoiceElapsed) < 0.0f)
+            if (! sounding || playback.envelopeAt (dp.auditionVoiceElapsed) < 0.0f)
                 dp.auditionVoiceActive = false;
             else
                 dp.auditionPlayhead.exchange ((float) (dp.auditionVoicePosition / end));

@@ -143,6 +143,58 @@ TEST (FxBuildingBlocks, ReverbTankSoundsLikeTheFrameworkReverb)
     }
 }
 
+TEST (FxBuildingBlocks, DelayRingReadsLikeTheFrameworkDelayLine)
+{
+    // Block by block as the delay bus runs it: through a cursor, push then read, with the delay changing between
+    // blocks and gliding within some, fractional times, the longest one, and a clear on the way (the framework's
+    // reset). The framework's line is one sample longer, so that its read at our longest delay does not wrap.
+    constexpr int longest = 1000;
+    DelayRing ring;
+    ring.prepare (longest);
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> framework (longest + 1);
+    framework.prepare ({ 44100.0, 512, 2 });
+
+    struct Block { int length; float from, to; bool clearFirst; };
+    const Block blocks[] {
+        { 64, 1.0f, 1.0f, false },        { 100, 2.5f, 2.5f, false },     { 37, 7.25f, 7.25f, false },
+        { 1100, 999.75f, 999.75f, false }, { 128, 1000.0f, 1000.0f, false }, { 50, 0.0f, 0.0f, false },
+        { 77, 0.5f, 0.5f, false },         { 300, 333.333f, 12.1f, false }, { 1, 41.9f, 41.9f, false },
+        { 200, 5.5f, 5.5f, true },         { 400, 250.0f, 750.4f, false },  { 512, 0.125f, 999.0f, false },
+    };
+
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    int compared = 0;
+
+    for (const auto& b : blocks)
+    {
+        if (b.clearFirst)
+        {
+            ring.clear();
+            framework.reset();
+        }
+
+        auto cursor = ring.cursor();
+
+        for (int i = 0; i < b.length; ++i)
+        {
+            const auto delay = b.from + (b.to - b.from) * (float) i / (float) b.length;
+            const auto left = noise (random), right = noise (random);
+
+            cursor.push (left, right);
+            framework.pushSample (0, left);
+            framework.pushSample (1, right);
+
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_NEAR (cursor.read (channel, delay), framework.popSample (channel, delay), 1.0e-6f)
+                    << "delay " << delay << " channel " << channel << " sample " << compared;
+            ++compared;
+        }
+
+        ring.keep (cursor);
+    }
+}
+
 TEST (FxBuildingBlocks, DelayRingReadsWhatWasPushedDelaysAgo)
 {
     DelayRing ring;

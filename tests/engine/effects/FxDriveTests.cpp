@@ -54,6 +54,15 @@ double fuzzInputResponse (double fuzzAmount, double hz)
     return std::abs ((1.0 - fuzzAmount) + fuzzAmount * highPass);
 }
 
+/** Gain at hz of the drives' DC blocker (a one-pole high-pass at 15 Hz), which Fuzz and Distortion put on the
+    wet signal on purpose: it is the one designed deviation from flat in the blend. */
+std::complex<double> dcBlockerResponse (double hz)
+{
+    const auto c = 1.0 - juce::MathConstants<double>::twoPi * 15.0 / 44100.0;
+    const auto zInv = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / 44100.0);
+    return c * (1.0 - zInv) / (1.0 - c * zInv);
+}
+
 double mean (const std::vector<float>& x, int from, int to)
 {
     double m = 0.0;
@@ -100,16 +109,125 @@ TEST (FxDrive, SmallSignalGainFollowsEachCharacter)
 
 TEST (FxDrive, AmountAtTheThresholdLeavesTheBufferBitExact)
 {
+    // Bypassed blocks come first and between driven ones (whose filters, the dry signal's included, hold a
+    // history by then), at every mix and with crush and tone on.
     const auto noise = [] (int i) { return 0.5f * (float) std::sin (i * 0.37) * (float) std::cos (i * 0.011); };
+    constexpr int blockSize = 256;
 
     for (int character = 0; character < DriveBank::numCharacters; ++character)
     {
-        for (const auto amount : { 0.0f, 0.001f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
+        for (const auto mix : { 0.0f, 0.5f, 1.0f })
         {
-            const auto out = drive (character, amount, noise, 2048, 1.0f, 0.0f, 1.0f);
-            for (int i = 0; i < 2048; ++i)
-                ASSERT_EQ (out[(size_t) i], noise (i)) << "character " << character << " amount " << amount;
+            for (const auto bypassed : { 0.0f, 0.001f, -1.0f, std::numeric_limits<float>::quiet_NaN() })
+            {
+                DriveBank bank;
+                bank.prepare (44100.0);
+                bank.setBlockSettings (character, 1.0f, 0.0f, mix);
+                juce::AudioBuffer<float> buffer (2, blockSize);
+
+                for (int block = 0; block < 8; ++block)
+                {
+                    for (int i = 0; i < blockSize; ++i)
+                        for (int c = 0; c < 2; ++c)
+                            buffer.setSample (c, i, noise (block * blockSize + i));
+
+                    const auto driven = block % 3 == 1;
+                    bank.run (buffer, driven ? 0.6f : bypassed, 0, blockSize, true);
+
+                    if (driven)
+                        continue;
+
+                    for (int i = 0; i < blockSize; ++i)
+                        for (int c = 0; c < 2; ++c)
+                            ASSERT_EQ (buffer.getSample (c, i), noise (block * blockSize + i))
+                                << "character " << character << " mix " << mix << " amount " << bypassed
+                                << " block " << block;
+                }
+            }
         }
+    }
+}
+
+TEST (FxDrive, LaneAndMasterDrivesAtZeroLeaveTheirBuffersBitExact)
+{
+    // Through the section, as the callback calls it: after driven blocks, a drive turned back to 0 passes its
+    // buffer through untouched, whatever the character and mix.
+    for (int character = 0; character < DriveBank::numCharacters; ++character)
+    {
+        FxRig rig;
+        rig.set ("drumsatchar", (float) character);
+        rig.set ("drumsatmix", 0.5f);
+        juce::AudioBuffer<float> lane (2, 512), main (2, 512);
+
+        for (int block = 0; block < 6; ++block)
+        {
+            const auto amount = block % 2 == 0 ? 0.6f : 0.0f;
+            rig.set ("drumsnaredrive", amount);
+            rig.set ("drummasterdrive", amount);
+
+            for (int i = 0; i < 512; ++i)
+                for (int c = 0; c < 2; ++c)
+                {
+                    lane.setSample (c, i, 0.4f * (float) std::sin ((block * 512 + i) * (0.05 + 0.01 * c)));
+                    main.setSample (c, i, 0.3f * (float) std::sin ((block * 512 + i) * (0.21 + 0.01 * c)));
+                }
+
+            const juce::AudioBuffer<float> laneBefore (lane), mainBefore (main);
+            rig.fx.beginBlock (512);
+            rig.fx.applyDrive (lane, 1, 512);
+            rig.fx.applyMasterDrive (main, 2, 512);
+
+            int laneChanged = 0, mainChanged = 0;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                {
+                    laneChanged += lane.getSample (c, i) != laneBefore.getSample (c, i) ? 1 : 0;
+                    mainChanged += main.getSample (c, i) != mainBefore.getSample (c, i) ? 1 : 0;
+                }
+
+            const auto driven = amount > 0.0f;
+            EXPECT_EQ (laneChanged > 0, driven) << "lane, character " << character << " block " << block;
+            EXPECT_EQ (mainChanged > 0, driven) << "master, character " << character << " block " << block;
+        }
+    }
+}
+
+TEST (FxDrive, ASlotBackFromBypassStartsLikeAFreshOne)
+{
+    // Going idle clears the filters of both the wet and the dry signal; what was driven before must not leak into
+    // the next driven passage (crush and tone are off here: a bypass keeps their memories by design).
+    const auto noise = [] (int i) { return 0.5f * (float) std::sin (i * 0.37) * (float) std::cos (i * 0.011); };
+    constexpr int blockSize = 512;
+
+    for (int character = 0; character < DriveBank::numCharacters; ++character)
+    {
+        DriveBank used, fresh;
+        for (auto* bank : { &used, &fresh })
+        {
+            bank->prepare (44100.0);
+            bank->setBlockSettings (character, 0.0f, 1.0f, 0.5f);
+        }
+
+        juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+        const auto fill = [&] (juce::AudioBuffer<float>& x, int offset)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (int c = 0; c < 2; ++c)
+                    x.setSample (c, i, noise (offset + i + 97 * c));
+        };
+
+        fill (a, 0);
+        used.run (a, 0.9f, 0, blockSize, true);
+        used.run (a, 0.0f, 0, blockSize, true);
+
+        fill (a, 5000);
+        fill (b, 5000);
+        used.run (a, 0.7f, 0, blockSize, true);
+        fresh.run (b, 0.7f, 0, blockSize, true);
+
+        for (int i = 0; i < blockSize; ++i)
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "character " << character << " sample " << i;
     }
 }
 
@@ -247,4 +365,47 @@ TEST (FxDrive, MeterShowsTheCombinedEnergyOfEveryDrive)
     EXPECT_GT (oneLane, 0.01f);
     EXPECT_NEAR (twoLanes, oneLane * std::sqrt (2.0f), 0.03f * oneLane);
     EXPECT_EQ (rig.fx.driveLevel.load(), 0.0f) << "read by exchange";
+}
+
+TEST (FxDrive, WetDryBlendOfAGentleDriveStaysFlatAtEveryMix)
+{
+    // The wet signal passes the oversampler's filters; a dry signal that did not would cancel part of it, and the
+    // blend would comb-filter the highs. With a nearly linear drive every mix must sound like the input, on the
+    // lane drives and on the master drive alike. Tones on a 10 Hz grid fit whole periods into the 8820-sample
+    // window that follows 200 ms of settling.
+    constexpr float gentle = 0.02f, level = 0.5f;
+    constexpr int settle = 8820, window = 8820;
+    const double tonesHz[] { 20, 40, 100, 250, 1000, 3000, 6000, 8000, 10000, 12000, 14000, 15000, 16000 };
+
+    for (const auto onMaster : { false, true })
+    {
+        for (int character = 0; character < DriveBank::numCharacters; ++character)
+        {
+            for (const auto mix : { 0.0f, 0.2f, 0.5f, 0.8f, 1.0f })
+            {
+                FxRig rig;
+                rig.addDryToMain = true;   // the lane reaches the main bus, and the master drive, as in the callback
+                rig.set ("drumsatchar", (float) character);
+                rig.set ("drumsatmix", mix);
+                rig.set ("drumsattone", 1.0f);
+                rig.set (onMaster ? "drummasterdrive" : "drumkickdrive", gentle);
+
+                const auto blocked = character == DriveBank::fuzz || character == DriveBank::distortion;
+
+                for (const auto hz : tonesHz)
+                {
+                    const auto out = rig.render (settle + window, rig.sine (level, hz));
+                    const auto expected = blocked ? std::abs ((double) mix * dcBlockerResponse (hz) + (1.0 - mix)) : 1.0;
+
+                    for (const auto* channel : { &out.left, &out.right })
+                    {
+                        const auto gain = amplitudeAt (*channel, hz, settle, settle + window) / level;
+                        EXPECT_NEAR (juce::Decibels::gainToDecibels (gain / expected), 0.0, 0.5)
+                            << (onMaster ? "master" : "lane") << " drive, character " << character << ", mix " << mix
+                            << ", " << hz << " Hz";
+                    }
+                }
+            }
+        }
+    }
 }

@@ -4,6 +4,8 @@
 #include <BinaryData.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
 #include <thread>
 
 #if ! JUCE_WINDOWS
@@ -67,14 +69,15 @@ struct SlotSnapshot
 {
     explicit SlotSnapshot (const DrumProcessor::SampleSlot& slot)
         : name (slot.name), path (slot.sourcePath), data (slot.audio.getNumChannels() > 0 ? slot.audio.getReadPointer (0) : nullptr),
-          numSamples (slot.audio.getNumSamples()), rate (slot.sourceSampleRate), pitch (slot.pitch), missing (slot.missing)
+          numSamples (slot.audio.getNumSamples()), rate (slot.sourceSampleRate), pitch (slot.pitch), missing (slot.missing),
+          generation (slot.audioGeneration)
     {
     }
 
     bool operator== (const SlotSnapshot& o) const
     {
         return name == o.name && path == o.path && data == o.data && numSamples == o.numSamples && rate == o.rate
-               && pitch == o.pitch && missing == o.missing;
+               && pitch == o.pitch && missing == o.missing && generation == o.generation;
     }
 
     juce::String name, path;
@@ -83,6 +86,7 @@ struct SlotSnapshot
     double rate;
     float pitch;
     bool missing;
+    std::uint64_t generation;
 };
 
 class SampleStore : public ::testing::Test
@@ -294,6 +298,42 @@ TEST_F (SampleStore, UserFileLoadsWithDefaultSettingsAndItsPath)
     EXPECT_FALSE (slot.missing);
     EXPECT_FLOAT_EQ (slot.pitch, 0.0f);
     EXPECT_FLOAT_EQ (slot.lengthPercent, 100.0f);
+}
+
+TEST_F (SampleStore, EveryAudioChangeGivesAGenerationNeverSeenBefore)
+{
+    const auto file = scratch.file ("same size.wav");
+    writeShortWav (file, 700, 44100.0);
+
+    std::set<std::uint64_t> seen;
+    for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
+        for (int slot = 0; slot < DrumProcessor::NUM_SLOTS; ++slot)
+            EXPECT_TRUE (seen.insert (drum.getSlotAudioGeneration (lane, slot)).second) << "built-ins share a generation";
+
+    // Loading files of one size over and over lets the allocator hand back the same memory; the generation
+    // must still tell every load apart, in this slot and against every other.
+    const struct { const char* what; int slot; std::function<void()> change; } changes[] = {
+        { "a load", 1, [&] { EXPECT_TRUE (drum.setSlotFromFile (5, 1, file)); } },
+        { "the same file again", 1, [&] { EXPECT_TRUE (drum.setSlotFromFile (5, 1, file)); } },
+        { "a reset", 1, [&] { drum.resetSlotToDefault (5, 1); } },
+        { "a clear", 1, [&] { drum.clearSlot (5, 1); } },
+        { "a missing mark", 1, [&] { drum.setSlotMissing (5, 1, "/gone/tom.wav"); } },
+        { "a built-in", 1, [&] { drum.setSlotFromBaked (5, 1, 3); } },
+        { "a load into the next slot", 2, [&] { EXPECT_TRUE (drum.setSlotFromFile (5, 2, file)); } },
+    };
+
+    for (const auto& c : changes)
+    {
+        c.change();
+        EXPECT_TRUE (seen.insert (drum.getSlotAudioGeneration (5, c.slot)).second) << c.what;
+    }
+
+    // Settings are not audio, and a refused load changes nothing.
+    const auto before = drum.getSlotAudioGeneration (5, 1);
+    drum.slots[5][1].pitch = 7.0f;
+    EXPECT_FALSE (drum.setSlotFromFile (5, 1, scratch.file ("absent.wav")));
+    EXPECT_EQ (drum.getSlotAudioGeneration (5, 1), before);
+    EXPECT_EQ (drum.getSlotAudioGeneration (8, 0), 0u);
 }
 
 TEST_F (SampleStore, FiftyMebibytesLoadAndOneFrameMoreIsRefused)

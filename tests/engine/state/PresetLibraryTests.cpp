@@ -106,8 +106,8 @@ TEST (PresetLibrary, EveryFactoryPresetAppliesWithBuiltInSamplesAndPlays)
         EXPECT_EQ (processor.stateGeneration.load(), generation + 1);
         EXPECT_TRUE (processor.missingSamples.isEmpty());
 
-        // Sixteen bars at 120 BPM, through the arranger chain: every preset but "Empty" is heard, and none of
-        // them drives the output past full scale.
+        // Eight bars at 120 BPM, through the arranger chain: every preset but "Empty" is heard, and none of
+        // them drives the output past full scale (FactoryPresetLevels checks the levels of whole chains).
         const auto peak = renderedPeak (processor, 87 * 16);
         if (manager.allPresets[(size_t) i].name == "Empty")
             EXPECT_EQ (peak, 0.0f);

@@ -1,0 +1,13 @@
+#include "editor/PresetComboBox.h"
+
+void PresetComboBox::showPopup()
+{
+    if (! onPopup)
+    {
+        juce::ComboBox::showPopup();
+        return;
+    }
+
+    onPopup();
+    hidePopup();
+}

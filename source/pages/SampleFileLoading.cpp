@@ -1,0 +1,64 @@
+#include "pages/SampleFileLoading.h"
+
+#include "editor/PluginEditor.h"
+
+namespace SampleFileLoading
+{
+namespace
+{
+constexpr int kLimitMb = (int) (DrumProcessor::kMaxSampleBytes / (1024 * 1024));
+}
+
+void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const juce::File& startFolder,
+                    std::function<void (const juce::File&)> onChosen)
+{
+    // Where no desktop chooser exists the framework shows its own file browser; either way the result comes here.
+    holder = std::make_unique<juce::FileChooser> ("Load sample (.wav)", startFolder, "*.wav", true);
+    holder->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser) { onChosen (chooser.getResult()); });
+}
+
+juce::File startFolder (TinkerbeatAudioProcessorEditor* editor)
+{
+    return editor != nullptr ? editor->lastSampleDirectory()
+                             : juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+}
+
+Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* editor, int lane, int slot,
+                        const juce::File& file)
+{
+    if (file == juce::File())
+        return Outcome::cancelled;
+
+    if (editor != nullptr)
+        editor->setLastSampleDirectory (file.getParentDirectory());
+
+    int sizeMb = 0;
+    if (drums.sampleFileTooLarge (file, &sizeMb))
+    {
+        if (editor != nullptr)
+            editor->showFeedback (tooLargeMessage (file, sizeMb));
+        return Outcome::tooLarge;
+    }
+
+    if (! drums.setSlotFromFile (lane, slot, file))
+    {
+        if (editor != nullptr)
+            editor->showFeedback (notLoadableMessage (file));
+        return Outcome::notLoadable;
+    }
+
+    return Outcome::loaded;
+}
+
+juce::String tooLargeMessage (const juce::File& file, int sizeMb)
+{
+    return "Sample too large: " + file.getFileName() + " needs " + juce::String (sizeMb) + " MB decoded (limit "
+           + juce::String (kLimitMb) + " MB)";
+}
+
+juce::String notLoadableMessage (const juce::File& file)
+{
+    return "Could not load sample: " + file.getFileName();
+}
+} // namespace SampleFileLoading

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/sequencer/DrumProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class TinkerbeatAudioProcessorEditor;
+
+/** What the kit and sample pages share about putting a user's file into a slot: the chooser they open and the
+    checks a chosen file goes through before it replaces the slot's audio. */
+namespace SampleFileLoading
+{
+enum class Outcome
+{
+    cancelled,   // the chooser gave no file: nothing happened
+    tooLarge,    // refused before decoding; reported
+    notLoadable, // refused by the sample store; reported
+    loaded       // the slot holds the file; the caller reports it
+};
+
+/** Replaces `holder` with a new "Load sample (.wav)" chooser opening in `startFolder` and launches it; the file
+    the user picks (or an empty juce::File when cancelled) reaches `onChosen`. */
+void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const juce::File& startFolder,
+                    std::function<void (const juce::File&)> onChosen);
+
+/** The folder the chooser opens in: the editor's remembered folder, or the desktop without an editor. */
+juce::File startFolder (TinkerbeatAudioProcessorEditor* editor);
+
+/** Puts a chosen file into a slot. With an editor the file's folder is remembered (also for a refused file)
+    and a refusal is reported; the slot is unchanged unless the outcome is `loaded`. */
+Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* editor, int lane, int slot,
+                        const juce::File& file);
+
+/** "Sample too large: loop.wav needs 64 MB decoded (limit 50 MB)". */
+juce::String tooLargeMessage (const juce::File& file, int sizeMb);
+
+/** "Could not load sample: loop.wav". */
+juce::String notLoadableMessage (const juce::File& file);
+} // namespace SampleFileLoading

@@ -1,0 +1,102 @@
+// The kit page, the sample page and the open preset browser painted whole in both themes. Each picture is checked
+// for the theme's colours where the design puts them; with TINKERBEAT_PAGE_IMAGES naming a folder, the pictures
+// are also written there as PNG files for a person to look at.
+
+#include "support/EditorTest.h"
+#include "pages/SampleFiles.h"
+#include "support/Pixels.h"
+
+#include <cstdlib>
+
+namespace
+{
+struct Picture
+{
+    const char* label;
+    int tab;
+    bool browserOpen;
+};
+
+const Picture kPictures[] = {
+    { "Kit", 2, false },
+    { "Sample", 3, false },
+    { "PresetBrowser", 2, true },
+};
+
+void writeIfAsked (const juce::Image& image, const juce::String& fileName)
+{
+    const char* folder = std::getenv ("TINKERBEAT_PAGE_IMAGES");
+    if (folder == nullptr || *folder == 0)
+        return;
+
+    const auto file = juce::File (folder).getChildFile (fileName);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << fileName;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+class PageImages : public EditorTest
+{
+};
+} // namespace
+
+TEST_F (PageImages, PagesAndTheOpenBrowserPaintInBothThemes)
+{
+    DesktopUser user (editor);
+
+    // Something to see: a user sample, a missing one, a selection, a flash and a preview under way.
+    ChosenSampleFiles files;
+    const auto hit = files.folder.file ("Deep Hit.wav");
+    ChosenSampleFiles::writeHit (hit, 30000);
+    editor.kitTab.handleChosenFile (0, 1, hit);
+    drums.setSlotMissing (2, 3, "/old/kits/Clap Old.wav");
+    drums.clearSlot (6, 3);
+    editor.refreshKitTab();
+    drums.selectedLane = 0;
+    drums.selectedSlot = 1;
+    drums.slots[0][1].startMs = 20.0f;
+    drums.slots[0][1].attackMs = 30.0f;
+    drums.slots[0][1].lengthPercent = 80.0f;
+    drums.slots[0][1].decayPercent = 40.0f;
+
+    for (const auto themeIndex : { Theme::kLightIndex, Theme::kDarkIndex })
+    {
+        editor.setTheme (themeIndex);
+        const auto& scheme = *Theme::gActive;
+        const juce::String themeName (themeIndex == Theme::kDarkIndex ? "Dark" : "Light");
+
+        for (const auto& picture : kPictures)
+        {
+            editor.tabs.setCurrentTabIndex (picture.tab);
+            editor.sampleTab.timerCallback();
+            editor.sampleTab.shownPlayhead = 0.4f;
+            editor.kitTab.flashLevels[4][0] = 0.55f;
+            editor.showFeedback ("Picture of the " + juce::String (picture.label) + " page");
+
+            if (picture.browserOpen)
+            {
+                user.click (editor.presetCombo, editor.presetCombo.getLocalBounds().getCentre());
+                dispatchPendingMessages();
+                ASSERT_NE (editor.presetPanel, nullptr);
+            }
+
+            const auto image = editor.content.createComponentSnapshot (editor.content.getLocalBounds(), true, 1.0f);
+            writeIfAsked (image, "Page_" + juce::String (picture.label) + "_" + themeName + ".png");
+
+            // The page's background left of its panel, and the panel itself.
+            const auto pageTop = editor.tabs.getY() + editor.tabs.getTabBarDepth();
+            EXPECT_TRUE (pixels::pixelIs (image, 8, pageTop + 300, scheme.background)) << picture.label << " " << themeName;
+            EXPECT_TRUE (pixels::pixelIs (image, 20, pageTop + 300, scheme.panel)) << picture.label << " " << themeName;
+
+            if (picture.browserOpen)
+            {
+                const auto panel = editor.presetPanel->getPanelBounds();
+                EXPECT_TRUE (pixels::pixelIs (image, panel.getX() + 4, panel.getBottom() - 4, scheme.panel)) << themeName;
+                user.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+                dispatchPendingMessages();
+            }
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "support/ScratchFolder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+/** The files a user might pick in a sample chooser, made in a scratch folder: a good WAV, a broken one, one over
+    the 50 MiB limit and one that is not there. */
+struct ChosenSampleFiles
+{
+    ChosenSampleFiles()
+    {
+        writeTone (good, 4410, 0.02f);
+        writeTone (other, 8820, 0.05f);
+        broken.replaceWithText ("RIFF but not really a wave file");
+        writeHeaderOnly (huge, 60 * 1024 * 1024 / 4); // mono floats: 60 MiB decoded, from a 44-byte file
+    }
+
+    /** A mono 16-bit sine at 44.1 kHz whose phase moves by `step` per sample. */
+    static void writeTone (const juce::File& file, int numSamples, float step)
+    {
+        file.deleteFile();
+        auto stream = file.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+
+        juce::AudioBuffer<float> audio (1, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            audio.setSample (0, i, 0.8f * std::sin ((float) i * step));
+        writer->writeFromAudioSampleBuffer (audio, 0, numSamples);
+    }
+
+    /** A mono 16-bit drum-like hit at 44.1 kHz: a falling sine under a fast decay, with a little noise. */
+    static void writeHit (const juce::File& file, int numSamples)
+    {
+        file.deleteFile();
+        auto stream = file.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+
+        juce::Random noise (7);
+        juce::AudioBuffer<float> audio (1, numSamples);
+        double phase = 0.0;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto t = (double) i / 44100.0;
+            phase += juce::MathConstants<double>::twoPi * (50.0 + 120.0 * std::exp (-t * 30.0)) / 44100.0;
+            const auto envelope = std::exp (-t * 9.0);
+            audio.setSample (0, i, (float) (envelope * (0.85 * std::sin (phase) + 0.1 * (noise.nextDouble() * 2.0 - 1.0))));
+        }
+        writer->writeFromAudioSampleBuffer (audio, 0, numSamples);
+    }
+
+    /** A PCM header claiming `frames` mono 16-bit frames, with no data behind it. */
+    static void writeHeaderOnly (const juce::File& file, juce::int64 frames)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        const auto bytes = (int) (frames * 2);
+        out.write ("RIFF", 4);
+        out.writeInt (36 + bytes);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort (1);
+        out.writeInt (44100);
+        out.writeInt (44100 * 2);
+        out.writeShort (2);
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt (bytes);
+    }
+
+    ScratchFolder folder { "chosen-samples" };
+    const juce::File good = folder.file ("Good Kick.wav");
+    const juce::File other = folder.file ("A rather long sample file name.wav");
+    const juce::File broken = folder.file ("broken.wav");
+    const juce::File huge = folder.file ("huge.wav");
+    const juce::File gone = folder.file ("gone.wav");
+};
+
+/** Everything of the 32 slots that a load could change, to prove that a refused or targeted load touched nothing else. */
+inline std::vector<juce::String> describeSlots (const DrumProcessor& drums)
+{
+    std::vector<juce::String> lines;
+    for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
+        for (int slot = 0; slot < DrumProcessor::NUM_SLOTS; ++slot)
+        {
+            const auto& s = drums.slots[lane][slot];
+            lines.push_back (juce::String (lane) + "/" + juce::String (slot) + " " + s.name + " " + s.sourcePath + " "
+                             + juce::String ((juce::int64) s.audioGeneration) + (s.missing ? " missing" : ""));
+        }
+    return lines;
+}

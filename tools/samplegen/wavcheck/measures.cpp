@@ -1,0 +1,255 @@
+#include "measures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace wavcheck
+{
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+
+double toDb (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-30)); }
+
+/** Second-order section, direct form I. */
+struct Section
+{
+    double b0, b1, b2, a1, a2;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+    double process (double x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+Section highPass (double hz, double q, double rate)
+{
+    const double k = std::tan (kPi * hz / rate);
+    const double a0 = 1.0 + k / q + k * k;
+    return { 1.0 / a0, -2.0 / a0, 1.0 / a0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
+}
+
+// The loudness meters' K-weighting: a +4 dB shelf above about 1.7 kHz (the head) and a high-pass at 38 Hz,
+// derived for any sample rate from the analogue prototype of the 48 kHz filters.
+std::vector<Section> kWeighting (double rate)
+{
+    const double gainDb = 3.999843853973347, shelfHz = 1681.974450955533, shelfQ = 0.7071752369554196;
+    const double k = std::tan (kPi * shelfHz / rate);
+    const double vh = std::pow (10.0, gainDb / 20.0);
+    const double vb = std::pow (vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / shelfQ + k * k;
+    const Section shelf { (vh + vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - vh) / a0,
+                          (vh - vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - 1.0) / a0,
+                          (1.0 - k / shelfQ + k * k) / a0 };
+    return { shelf, highPass (38.13547087602444, 0.5003270373238773, rate) };
+}
+
+std::vector<double> filtered (const std::vector<double>& x, std::vector<Section> sections)
+{
+    std::vector<double> y (x);
+    for (auto& section : sections)
+        for (auto& v : y)
+            v = section.process (v);
+    return y;
+}
+
+// Loudest window of the mean power over channels; windows are zero-padded at the ends.
+double loudestMeanPower (const std::vector<std::vector<double>>& channels, double rate, double windowSeconds)
+{
+    const std::size_t frames = channels[0].size();
+    const auto window = std::max<std::size_t> (1, static_cast<std::size_t> (windowSeconds * rate + 0.5));
+    std::vector<double> prefix (frames + 1, 0.0);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        double power = 0.0;
+        for (const auto& c : channels)
+            power += c[i] * c[i];
+        prefix[i + 1] = prefix[i] + power / static_cast<double> (channels.size());
+    }
+    double loudest = 0.0;
+    // Every window that overlaps the file, from the one ending at its first sample to the one starting at its last.
+    for (std::size_t end = 1; end < frames + window; ++end)
+    {
+        const std::size_t hi = std::min (end, frames);
+        const std::size_t lo = end > window ? std::min (end - window, frames) : 0;
+        loudest = std::max (loudest, (prefix[hi] - prefix[lo]) / static_cast<double> (window));
+    }
+    return loudest;
+}
+
+std::vector<double> monoMix (const Wav& wav)
+{
+    std::vector<double> mono (wav.frames(), 0.0);
+    for (const auto& c : wav.data)
+        for (std::size_t i = 0; i < mono.size(); ++i)
+            mono[i] += c[i] / static_cast<double> (wav.channels);
+    return mono;
+}
+
+/** Power spectrum |X(k)|^2 of x zero-padded to a power of two; `binHz` receives the bin spacing. */
+std::vector<double> powerSpectrum (const std::vector<double>& x, double rate, double& binHz)
+{
+    std::size_t n = 1;
+    while (n < x.size())
+        n <<= 1;
+    std::vector<std::complex<double>> a (n);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        a[i] = x[i];
+    for (std::size_t i = 1, j = 0; i < n; ++i)
+    {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1)
+    {
+        const double angle = -2.0 * kPi / static_cast<double> (len);
+        for (std::size_t i = 0; i < n; i += len)
+            for (std::size_t k = 0; k < len / 2; ++k)
+            {
+                const std::complex<double> w (std::cos (angle * static_cast<double> (k)), std::sin (angle * static_cast<double> (k)));
+                const auto u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+    }
+    binHz = rate / static_cast<double> (n);
+    std::vector<double> power (n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k)
+        power[k] = std::norm (a[k]);
+    return power;
+}
+} // namespace
+
+double peakOf (const Wav& wav)
+{
+    double peak = 0.0;
+    for (const auto& c : wav.data)
+        for (double v : c)
+            peak = std::max (peak, std::fabs (v));
+    return peak;
+}
+
+double loudestWindowLufs (const Wav& wav, double windowSeconds)
+{
+    std::vector<std::vector<double>> weighted;
+    for (const auto& c : wav.data)
+        weighted.push_back (filtered (c, kWeighting (wav.sampleRate)));
+    // Two channels of the mean power each: the sum over left and right as the meters take it.
+    return -0.691 + toDb (2.0 * loudestMeanPower (weighted, wav.sampleRate, windowSeconds));
+}
+
+double loudestWindowRmsDb (const Wav& wav, double windowSeconds)
+{
+    return toDb (loudestMeanPower (wav.data, wav.sampleRate, windowSeconds));
+}
+
+TailLevels levelBeforeFade (const Wav& wav, double fadeSeconds, double windowSeconds)
+{
+    const std::size_t frames = wav.frames();
+    const auto fade = static_cast<std::size_t> (fadeSeconds * wav.sampleRate + 0.5);
+    const auto window = static_cast<std::size_t> (windowSeconds * wav.sampleRate + 0.5);
+    const std::size_t end = frames > fade ? frames - fade : 0;
+    const std::size_t begin = end > window ? end - window : 0;
+    double sum = 0.0, largest = 0.0;
+    for (const auto& c : wav.data)
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            sum += c[i] * c[i];
+            largest = std::max (largest, std::fabs (c[i]));
+        }
+    const double peak = peakOf (wav);
+    const double count = static_cast<double> (std::max<std::size_t> (end - begin, 1) * wav.data.size());
+    const double ratio = largest / peak;
+    return { toDb (sum / count / (peak * peak)), toDb (ratio * ratio) };
+}
+
+std::vector<double> thirdOctaveSpectrum (const Wav& wav)
+{
+    double binHz = 0.0;
+    const auto power = powerSpectrum (monoMix (wav), wav.sampleRate, binHz);
+    double total = 0.0;
+    for (std::size_t k = 1; k < power.size(); ++k)
+        total += power[k];
+    std::vector<double> bands;
+    for (int band = -15; band <= 12; ++band)
+    {
+        const double centre = 1000.0 * std::pow (2.0, band / 3.0);
+        const double lo = centre * std::pow (2.0, -1.0 / 6.0), hi = centre * std::pow (2.0, 1.0 / 6.0);
+        double energy = 0.0;
+        for (std::size_t k = 1; k < power.size(); ++k)
+        {
+            const double hz = static_cast<double> (k) * binHz;
+            if (hz >= lo && hz < hi)
+                energy += power[k];
+        }
+        bands.push_back (toDb (energy / total));
+    }
+    return bands;
+}
+
+double largestBandDifference (const std::vector<double>& a, const std::vector<double>& b, double floorDb)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::max (a[i], b[i]) > floorDb)
+            largest = std::max (largest, std::fabs (a[i] - b[i]));
+    return largest;
+}
+
+double dominantHz (const Wav& wav, double lowHz, double highHz, double fromSeconds, double toSeconds)
+{
+    const auto mono = monoMix (wav);
+    const auto from = std::min (mono.size(), static_cast<std::size_t> (fromSeconds * wav.sampleRate));
+    const auto to = std::min (mono.size(), static_cast<std::size_t> (toSeconds * wav.sampleRate));
+    std::vector<double> segment (mono.begin() + static_cast<long> (from), mono.begin() + static_cast<long> (to));
+    // Zero-pad to at least a second, for a fine enough grid of bins.
+    segment.resize (std::max<std::size_t> (segment.size(), static_cast<std::size_t> (wav.sampleRate)), 0.0);
+    double binHz = 0.0;
+    const auto power = powerSpectrum (segment, wav.sampleRate, binHz);
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < power.size(); ++k)
+    {
+        const double hz = static_cast<double> (k) * binHz;
+        if (hz >= lowHz && hz <= highHz && (best == 0 || power[k] > power[best]))
+            best = k;
+    }
+    return static_cast<double> (best) * binHz;
+}
+
+double energyFractionAbove (const Wav& wav, double hz)
+{
+    double binHz = 0.0;
+    const auto power = powerSpectrum (monoMix (wav), wav.sampleRate, binHz);
+    double above = 0.0, total = 0.0;
+    for (std::size_t k = 1; k < power.size(); ++k)
+    {
+        total += power[k];
+        if (static_cast<double> (k) * binHz > hz)
+            above += power[k];
+    }
+    return total > 0.0 ? above / total : 0.0;
+}
+
+double smallSpeakerLossDb (const Wav& wav, double hz)
+{
+    double before = 0.0, after = 0.0;
+    for (const auto& c : wav.data)
+        for (double v : filtered (c, { highPass (hz, 0.5411961, wav.sampleRate), highPass (hz, 1.3065630, wav.sampleRate) }))
+            after += v * v;
+    for (const auto& c : wav.data)
+        for (double v : c)
+            before += v * v;
+    return toDb (before) - toDb (after);
+}
+} // namespace wavcheck
