@@ -130,7 +130,7 @@ TEST (DemoMode, StartingItInThePlugInOnlySaysItRunsInTheStandalone)
     EXPECT_EQ (rig.editor().tabs.getCurrentTabIndex(), 0);
 }
 
-TEST (DemoMode, ARunSwitchesTabsOnItsBeatsAndEndsWithOneClosingHitOfTheDownbeat)
+TEST (DemoMode, ARunLoadsItsPresetsAndSwitchesTabsOnTheirBeatsAndEndsWithOneClosingHitOfTheDownbeat)
 {
     ScriptedRunRig rig;
     auto& editor = rig.editor();
@@ -149,14 +149,23 @@ TEST (DemoMode, ARunSwitchesTabsOnItsBeatsAndEndsWithOneClosingHitOfTheDownbeat)
     EXPECT_EQ (editor.tabs.getCurrentTabIndex(), 0) << "the first step applies before the transport starts";
     EXPECT_FALSE (processor.standalonePlaying.load()) << "the transport waits out its pre-roll";
 
-    // Each tab switch, with the beat the transport stood at.
+    EXPECT_EQ (editor.presetCombo.getText(), "Default");
+
+    // Each tab switch and preset load, with the beat the transport stood at.
     struct Switch
     {
         int tab;
         double beat;
     };
+    struct Load
+    {
+        juce::String preset;
+        double beat, anchor;
+    };
     std::vector<Switch> switches;
+    std::vector<Load> loads;
     auto tab = editor.tabs.getCurrentTabIndex();
+    auto preset = editor.presetCombo.getText();
     double lastBeat = 0.0;
     std::array<int, DrumProcessor::NUM_LANES> hitsAtStop {};
     bool stopSeen = false;
@@ -167,6 +176,11 @@ TEST (DemoMode, ARunSwitchesTabsOnItsBeatsAndEndsWithOneClosingHitOfTheDownbeat)
         {
             tab = editor.tabs.getCurrentTabIndex();
             switches.push_back ({ tab, processor.currentBeat });
+        }
+        if (editor.presetCombo.getText() != preset)
+        {
+            preset = editor.presetCombo.getText();
+            loads.push_back ({ preset, processor.currentBeat, processor.drumProcessor.arrangerAnchor.load() });
         }
         if (processor.standalonePlaying.load())
             lastBeat = processor.currentBeat;
@@ -186,6 +200,18 @@ TEST (DemoMode, ARunSwitchesTabsOnItsBeatsAndEndsWithOneClosingHitOfTheDownbeat)
         EXPECT_EQ (switches[i].tab, expected[i].first);
         EXPECT_GE (switches[i].beat, expected[i].second - 0.1 - 0.04) << "tab " << switches[i].tab;
         EXPECT_LT (switches[i].beat, expected[i].second) << "tab " << switches[i].tab;
+    }
+
+    // Presets load a tenth of a beat early too, their arranger chains anchored at their step's own beat.
+    const std::vector<std::pair<juce::String, double>> expectedLoads { { "Hip Hop 1", 4.0 }, { "Rock 2", 20.0 },
+                                                                       { "Polyrhythm 2", 36.0 }, { "EBM", 52.0 } };
+    ASSERT_EQ (loads.size(), expectedLoads.size());
+    for (size_t i = 0; i < expectedLoads.size(); ++i)
+    {
+        EXPECT_EQ (loads[i].preset, expectedLoads[i].first);
+        EXPECT_GE (loads[i].beat, expectedLoads[i].second - 0.1 - 0.04) << loads[i].preset;
+        EXPECT_LT (loads[i].beat, expectedLoads[i].second) << loads[i].preset;
+        EXPECT_DOUBLE_EQ (loads[i].anchor, expectedLoads[i].second) << loads[i].preset;
     }
 
     // The run ends at bar 17: the transport stops a tenth of a beat early, then the downbeat sounds once.
@@ -230,4 +256,22 @@ TEST (DemoMode, PressingStopEndsTheDemoWithoutItsClosingHit)
     rig.tickFor (0.5);
     EXPECT_EQ (hitCounts (processor), hitsAtStop) << "something played after Stop";
     EXPECT_FALSE (processor.standalonePlaying.load());
+}
+
+TEST (DemoMode, ItsFirstPresetIsLoadedEvenWhenTheRowShowsItAlready)
+{
+    ScriptedRunRig rig;
+    auto& editor = rig.editor();
+    rig.rig.clearWelcome();
+
+    // The window shows "Default" selected without having loaded it; the pattern on screen is someone's edit.
+    ASSERT_EQ (editor.presetCombo.getText(), "Default");
+    auto& firstStep = rig.processor().drumProcessor.patterns[0][0][1];
+    const auto defaultValue = firstStep.load();
+    firstStep = defaultValue == 0 ? 1 : 0;
+
+    editor.demoController.start();
+
+    EXPECT_EQ (rig.rig.stripText(), "Loaded preset: \"Default\"");
+    EXPECT_EQ (firstStep.load(), defaultValue) << "the edit survived: the preset was not loaded again";
 }

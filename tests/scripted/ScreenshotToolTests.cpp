@@ -188,7 +188,16 @@ TEST (ScreenshotTool, ARunThatCannotWriteAFileSaysHowManyItWroteAndPutsTheThemeB
 
     shots.start();
     ASSERT_TRUE (shots.isRunning());
-    ASSERT_TRUE (rig.tickUntil ([&] { return ! shots.isRunning(); }, 45.0));
+
+    // Each pass's preset loads two bars before its first shot, its chain anchored there.
+    std::vector<std::pair<juce::String, double>> loads { { editor.presetCombo.getText(), 0.0 } };
+    ASSERT_TRUE (rig.tickUntil ([&]
+    {
+        if (editor.presetCombo.getText() != loads.back().first)
+            loads.push_back ({ editor.presetCombo.getText(), rig.processor().drumProcessor.arrangerAnchor.load() });
+        return ! shots.isRunning();
+    }, 45.0));
+    EXPECT_EQ (loads, (std::vector<std::pair<juce::String, double>> { { "Rock 2", 0.0 }, { "Polyrhythm 2", 36.0 }, { "EBM", 48.0 } }));
 
     EXPECT_EQ (shots.filesWritten(), 14);
     EXPECT_EQ (shots.shortfall(), "Screenshots: only 14 of 15 written to resources");
