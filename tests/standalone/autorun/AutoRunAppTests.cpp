@@ -258,7 +258,8 @@ protected:
         ASSERT_TRUE (DisplayEnvironment::started) << "Xvfb could not be started";
         kWork.createDirectory();
         const auto name = "tinkerbeat-autorun-" + std::to_string (getpid());
-        ASSERT_TRUE (server.start (name, kWork.getChildFile (name + ".log").getFullPathName().toStdString(), 44100, 512))
+        serverLog = kWork.getChildFile (name + ".log");
+        ASSERT_TRUE (server.start (name, serverLog.getFullPathName().toStdString(), 44100, 512))
             << server.lastError() << "\n" << server.logTail();
     }
 
@@ -268,9 +269,14 @@ protected:
         recorder.reset();
         app.reset();
         server.stop();
+
+        // The server's log only matters when something failed.
+        if (! HasFailure())
+            serverLog.deleteFile();
     }
 
     PrivateJackServer server;
+    juce::File serverLog;
     std::unique_ptr<AutoRunApp> app;
     std::unique_ptr<JackRecorder> recorder;
 };
@@ -429,8 +435,11 @@ TEST_F (AutoRunFailure, AnApplicationAwayFromAnySourceTreeSaysSoAndQuits)
     AutoRunApp run ("no-tree");
 
     // Under the temporary folder, which no source tree holds.
-    const auto away = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("tinkerbeat-away-" + juce::String (getpid()) + "/bin/Tinkerbeat");
+    const auto awayFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("tinkerbeat-away-" + juce::String (getpid()));
+    const std::unique_ptr<const juce::File, void (*) (const juce::File*)> removeAway (&awayFolder,
+        [] (const juce::File* folder) { folder->deleteRecursively(); });
+    const auto away = awayFolder.getChildFile ("bin/Tinkerbeat");
     ASSERT_TRUE (placeApplication (away));
     for (auto folder = away.getParentDirectory(); folder != folder.getParentDirectory(); folder = folder.getParentDirectory())
         ASSERT_FALSE (folder.getChildFile ("CMakeLists.txt").existsAsFile() && folder.getChildFile ("resources").isDirectory())
@@ -439,7 +448,6 @@ TEST_F (AutoRunFailure, AnApplicationAwayFromAnySourceTreeSaysSoAndQuits)
     run.start ({ "TKB_AUTORUN=screenshots", "TKB_AUTORUN_STATUS=" + run.status().getFullPathName().toStdString() },
                "tinkerbeat-no-server", away);
     expectFailureAndQuit (run, "screenshots", "Screenshots: source tree not found next to the app", 30.0);
-    away.getParentDirectory().getParentDirectory().deleteRecursively();
 }
 
 TEST_F (AutoRunFailure, AGoFileThatNeverComesTimesOutAfterTwoMinutes)
