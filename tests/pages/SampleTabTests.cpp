@@ -34,7 +34,12 @@ protected:
 
 juce::Point<int> centreOf (const juce::Component& c) { return c.getLocalBounds().getCentre(); }
 
-/** Puts the screen's pointer over a component of a window on the desktop, where the framework looks for it. */
+/** The page in a window on the screen, for the tests that need the display's real pointer. */
+class SamplePageOnScreen : public SamplePage
+{
+};
+
+/** Puts the screen's pointer over a component of a window on the screen, where the framework looks for it. */
 void hover (juce::Component& target)
 {
     juce::Desktop::setMousePosition (target.localPointToGlobal (centreOf (target)));
@@ -94,9 +99,9 @@ TEST_F (SamplePage, DraggingPitchWritesEveryStepIntoTheSlotAndReportsIt)
     EXPECT_EQ (written, (std::vector<float> { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f }));
 }
 
-TEST_F (SamplePage, DoubleClickReturnsAKnobToItsDefault)
+TEST_F (SamplePageOnScreen, DoubleClickReturnsAKnobToItsDefault)
 {
-    DesktopUser user (editor);
+    DesktopUser user (editor, DesktopUser::Placement::onScreen);
     drums.slots[0][0].lengthPercent = 40.0f;
     drums.slots[0][0].volumeDb = -6.5f;
     select (0, 0);
