@@ -27,6 +27,11 @@ struct FxPage : ::testing::Test
     FXTab page { processor };
 };
 
+/** The page on the screen, for tests that type into it: the keyboard focus is the display's. */
+struct FxPageOnScreen : FxPage
+{
+};
+
 TEST_F (FxPage, MuteSwitchesDriveTheEffectsSectionAndFollowIt)
 {
     PageTest::PageUser user (page);
@@ -55,9 +60,9 @@ TEST_F (FxPage, MuteSwitchesDriveTheEffectsSectionAndFollowIt)
                                                       && ! page.driveMuteButton.getToggleState(); }, 34, 2));
 }
 
-TEST_F (FxPage, TheDelayModeBoxSwapsTheTimeBoxForTheMillisecondKnob)
+TEST_F (FxPageOnScreen, TheDelayModeBoxSwapsTheTimeBoxForTheMillisecondKnob)
 {
-    PageTest::PageUser user (page);
+    PageTest::PageUser user (page, DesktopUser::Placement::onScreen);
     ASSERT_EQ (page.delayModeBox.getSelectedItemIndex(), 0);
     EXPECT_TRUE (page.delayTimeBox.isVisible());
     EXPECT_FALSE (page.delayFreeKnob.isVisible());
