@@ -39,7 +39,6 @@ public:
     void timerCallback() override;
 
 private:
-
     TinkerbeatAudioProcessor& processor;
 
 public:

@@ -39,7 +39,6 @@ public:
     void timerCallback() override;
 
 private:
-
     template <typename Item>
     using Lanes = std::array<Item, TinkerbeatAudioProcessor::kNumLanes>;
     using SliderAttachment = std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>;

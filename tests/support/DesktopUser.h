@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <thread>
 
 namespace juce
 {
@@ -96,6 +98,8 @@ public:
             }
             target.grabKeyboardFocus();
             dispatchPendingMessages();
+            if (! target.hasKeyboardFocus (true))
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         return true;
     }
