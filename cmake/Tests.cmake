@@ -13,9 +13,10 @@ file(MAKE_DIRECTORY "${TINKERBEAT_TEST_HOME}")
 # Registers a GoogleTest program's tests with the test environment above and the given properties. The framework's
 # own PROPERTIES argument spreads a list-valued environment over the properties after it, dropping them, so the
 # properties are set by a script of ours that CTest reads after the discovered tests. Tests whose suite name ends
-# in "OnScreen" put windows on the one shared display and move its one pointer: they take turns. Tests whose
-# suite name ends in JACK_PATTERN start a JACK server of their own; a machine registers at most eight, so those
-# take turns with every other test that does.
+# in "OnScreen" put windows on the one shared display, move its one pointer or take its one keyboard focus: they
+# take turns. Every other test's window stays off the screen and unmapped. Tests whose suite name ends in
+# JACK_PATTERN start a JACK server of their own; a machine registers at most eight, so those take turns with every
+# other test that does.
 # Usage: tinkerbeat_discover_tests (<target> TIMEOUT <seconds> [RESOURCE_LOCK <name>] [JACK_PATTERN <suffix>])
 function(tinkerbeat_discover_tests target)
     cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;JACK_PATTERN" "" ${ARGN})

@@ -34,9 +34,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-private:
+    /** One tick of the 30 Hz clock: follows the engine's switches, takes its effect levels and moves the meters.
+        The page's timer calls it; a test may tick it by hand. */
     void timerCallback() override;
 
+private:
     TinkerbeatAudioProcessor& processor;
 
 public:

@@ -34,9 +34,11 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-private:
+    /** One tick of the 30 Hz meter clock: takes the engine's levels and moves the bars. The page's timer calls it;
+        a test may tick it by hand. */
     void timerCallback() override;
 
+private:
     template <typename Item>
     using Lanes = std::array<Item, TinkerbeatAudioProcessor::kNumLanes>;
     using SliderAttachment = std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>;

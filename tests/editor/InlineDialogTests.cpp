@@ -17,16 +17,16 @@ namespace
 constexpr int kSave = 1, kOverwrite = 2, kDelete = 3, kCancel = 4;
 
 /** The editor's content area with a dialog shown over it the way the preset row shows one. */
-class InlineDialogTest : public ::testing::Test
+class InlineDialogOnScreen : public ::testing::Test
 {
 protected:
-    InlineDialogTest()
+    InlineDialogOnScreen()
     {
         content.setSize (961, 600);
-        user = std::make_unique<DesktopUser> (content);
+        user = std::make_unique<DesktopUser> (content, DesktopUser::Placement::onScreen); // keys need the focus
     }
 
-    ~InlineDialogTest() override
+    ~InlineDialogOnScreen() override
     {
         user.reset();
         InlineDialog::deleteAllIn (content);
@@ -37,7 +37,7 @@ protected:
         auto* dialog = new InlineDialog ("Save preset", message);
         content.addAndMakeVisible (dialog);
         dialog->setBounds (content.getLocalBounds());
-        dialog->grabKeyboardFocus();
+        user->focus (*dialog);
         return *dialog;
     }
 
@@ -97,7 +97,7 @@ protected:
 };
 
 //==============================================================================
-TEST_F (InlineDialogTest, PanelSizeFollowsItsButtonsFieldsAndMessage)
+TEST_F (InlineDialogOnScreen, PanelSizeFollowsItsButtonsFieldsAndMessage)
 {
     struct Case
     {
@@ -119,7 +119,7 @@ TEST_F (InlineDialogTest, PanelSizeFollowsItsButtonsFieldsAndMessage)
     }
 }
 
-TEST_F (InlineDialogTest, PanelIsCentredWithFieldsBelowTheMessageAndButtonsRightAligned)
+TEST_F (InlineDialogOnScreen, PanelIsCentredWithFieldsBelowTheMessageAndButtonsRightAligned)
 {
     auto& dialog = showSavePrompt();
     EXPECT_EQ (dialog.getBounds(), content.getLocalBounds());
@@ -131,7 +131,7 @@ TEST_F (InlineDialogTest, PanelIsCentredWithFieldsBelowTheMessageAndButtonsRight
     EXPECT_EQ (button (dialog, "Cancel").getBounds(), juce::Rectangle<int> (x + 16 + 270, y + 122, 80, 28));
 }
 
-TEST_F (InlineDialogTest, ClickedButtonAnswersItsResult)
+TEST_F (InlineDialogOnScreen, ClickedButtonAnswersItsResult)
 {
     auto& dialog = showSavePrompt();
     user->click (button (dialog, "Delete"), { 40, 14 });
@@ -141,7 +141,7 @@ TEST_F (InlineDialogTest, ClickedButtonAnswersItsResult)
     EXPECT_EQ (dialogsShown(), 1) << "the dialog stays open until its owner removes it";
 }
 
-TEST_F (InlineDialogTest, OwnerDeletesTheDialogInsideTheAnswer)
+TEST_F (InlineDialogOnScreen, OwnerDeletesTheDialogInsideTheAnswer)
 {
     auto& dialog = showSavePrompt();
     dialog.onResult = [answers = answers] (int result, InlineDialog* shown)
@@ -159,7 +159,7 @@ TEST_F (InlineDialogTest, OwnerDeletesTheDialogInsideTheAnswer)
     EXPECT_EQ (answers.use_count(), callbackUses - 1) << "the callback was released with the dialog";
 }
 
-TEST_F (InlineDialogTest, ReturnInAFieldAnswersTheFirstButton)
+TEST_F (InlineDialogOnScreen, ReturnInAFieldAnswersTheFirstButton)
 {
     auto& dialog = showSavePrompt();
     ASSERT_TRUE (field (dialog).hasKeyboardFocus (false)) << "the first field takes the focus";
@@ -170,7 +170,7 @@ TEST_F (InlineDialogTest, ReturnInAFieldAnswersTheFirstButton)
     EXPECT_EQ (*answers, std::vector<int> { kSave });
 }
 
-TEST_F (InlineDialogTest, ReturnWithoutFieldsAnswersTheFirstButtonAndNothingWithoutButtons)
+TEST_F (InlineDialogOnScreen, ReturnWithoutFieldsAnswersTheFirstButtonAndNothingWithoutButtons)
 {
     auto& dialog = show();
     recordAnswers (dialog);
@@ -184,7 +184,7 @@ TEST_F (InlineDialogTest, ReturnWithoutFieldsAnswersTheFirstButtonAndNothingWith
     EXPECT_EQ (*answers, std::vector<int> { kDelete });
 }
 
-TEST_F (InlineDialogTest, EscapeAnswersZeroWhateverCancelAnswers)
+TEST_F (InlineDialogOnScreen, EscapeAnswersZeroWhateverCancelAnswers)
 {
     // In the field, which has the focus ...
     auto& prompt = showSavePrompt();
@@ -203,7 +203,7 @@ TEST_F (InlineDialogTest, EscapeAnswersZeroWhateverCancelAnswers)
     EXPECT_EQ (*answers, (std::vector<int> { 0, 0 }));
 }
 
-TEST_F (InlineDialogTest, PressOutsideThePanelAnswersZeroAndOnItsBackgroundNothing)
+TEST_F (InlineDialogOnScreen, PressOutsideThePanelAnswersZeroAndOnItsBackgroundNothing)
 {
     auto& dialog = showSavePrompt();
     const juce::Rectangle<int> panel (289, 217, 382, 166);
@@ -219,7 +219,7 @@ TEST_F (InlineDialogTest, PressOutsideThePanelAnswersZeroAndOnItsBackgroundNothi
     EXPECT_EQ (*answers, (std::vector<int> { 0, 0, 0, 0 }));
 }
 
-TEST_F (InlineDialogTest, OwnerCanFreeAnOpenDialogAndNoAnswerFollows)
+TEST_F (InlineDialogOnScreen, OwnerCanFreeAnOpenDialogAndNoAnswerFollows)
 {
     juce::Component page;
     content.addAndMakeVisible (page);
@@ -237,7 +237,7 @@ TEST_F (InlineDialogTest, OwnerCanFreeAnOpenDialogAndNoAnswerFollows)
     (void) dialog;
 }
 
-TEST_F (InlineDialogTest, FieldTextIsDrawnInTheSchemeTextColour)
+TEST_F (InlineDialogOnScreen, FieldTextIsDrawnInTheSchemeTextColour)
 {
     for (const auto* scheme : { &Theme::kLight, &Theme::kDark })
     {
@@ -255,7 +255,7 @@ TEST_F (InlineDialogTest, FieldTextIsDrawnInTheSchemeTextColour)
     }
 }
 
-TEST_F (InlineDialogTest, FieldsAndButtonsAreFoundByTheirFirstNameOrResult)
+TEST_F (InlineDialogOnScreen, FieldsAndButtonsAreFoundByTheirFirstNameOrResult)
 {
     auto& dialog = show();
     dialog.addTextEditor ("name", "first", "Name");

@@ -16,7 +16,7 @@ const juce::String kDefaultId ("a1b2c3d4");
 /** One plug-in instance with its window on the screen, so that the mouse and the keyboard reach it. */
 struct Instance
 {
-    Instance() { user = std::make_unique<DesktopUser> (editor); }
+    Instance() { user = std::make_unique<DesktopUser> (editor, DesktopUser::Placement::onScreen); }
     ~Instance() { user.reset(); }
 
     TinkerbeatAudioProcessor processor;
@@ -147,7 +147,7 @@ juce::StringArray namesOnDisk()
     return names;
 }
 
-class PresetRow : public ::testing::Test
+class PresetRowOnScreen : public ::testing::Test
 {
 protected:
     ScopedFreshHome home;
@@ -158,7 +158,7 @@ protected:
 } // namespace
 
 //==============================================================================
-TEST_F (PresetRow, SaveAsFromAFactoryPresetWritesTheUserFileAndSelectsTheNewPreset)
+TEST_F (PresetRowOnScreen, SaveAsFromAFactoryPresetWritesTheUserFileAndSelectsTheNewPreset)
 {
     EXPECT_EQ (instance.selectedName(), "Default");
     EXPECT_EQ (editor.savePresetButton.getButtonText(), "Save");
@@ -185,7 +185,7 @@ TEST_F (PresetRow, SaveAsFromAFactoryPresetWritesTheUserFileAndSelectsTheNewPres
     EXPECT_TRUE (processor.showUserPresets);
 }
 
-TEST_F (PresetRow, BlankNameOrCancelWritesNothing)
+TEST_F (PresetRowOnScreen, BlankNameOrCancelWritesNothing)
 {
     instance.save ("   ");
     ASSERT_NE (instance.openDialog(), nullptr) << "a blank name keeps the dialog open";
@@ -197,7 +197,7 @@ TEST_F (PresetRow, BlankNameOrCancelWritesNothing)
     EXPECT_EQ (instance.selectedName(), "Default");
 }
 
-TEST_F (PresetRow, EditOffersOverwriteAndDeleteAndReturnSavesAsANewPreset)
+TEST_F (PresetRowOnScreen, EditOffersOverwriteAndDeleteAndReturnSavesAsANewPreset)
 {
     instance.save ("Groove");
     instance.click (editor.savePresetButton);
@@ -214,7 +214,7 @@ TEST_F (PresetRow, EditOffersOverwriteAndDeleteAndReturnSavesAsANewPreset)
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("Groove", "Groove"));
 }
 
-TEST_F (PresetRow, OverwriteStoresTheCurrentStateUnderTheNewNameAndKeepsTheId)
+TEST_F (PresetRowOnScreen, OverwriteStoresTheCurrentStateUnderTheNewNameAndKeepsTheId)
 {
     instance.save ("Groove");
     const auto id = presetsOnDisk().at (0).id;
@@ -231,7 +231,7 @@ TEST_F (PresetRow, OverwriteStoresTheCurrentStateUnderTheNewNameAndKeepsTheId)
     EXPECT_EQ (editor.statusText(), "Updated preset: \"Groove 2\"");
 }
 
-TEST_F (PresetRow, DeleteAsksFirstThenRemovesThePresetAndSelectsTheNextOne)
+TEST_F (PresetRowOnScreen, DeleteAsksFirstThenRemovesThePresetAndSelectsTheNextOne)
 {
     instance.save ("First");
     instance.save ("Second");
@@ -271,7 +271,7 @@ TEST_F (PresetRow, DeleteAsksFirstThenRemovesThePresetAndSelectsTheNextOne)
     EXPECT_EQ (editor.statusText(), "Deleted preset: \"Second\"");
 }
 
-TEST_F (PresetRow, TwoInstancesSavingAndDeletingKeepEachOthersPresets)
+TEST_F (PresetRowOnScreen, TwoInstancesSavingAndDeletingKeepEachOthersPresets)
 {
     Instance other;
 
@@ -303,7 +303,7 @@ TEST_F (PresetRow, TwoInstancesSavingAndDeletingKeepEachOthersPresets)
     EXPECT_EQ (shown, juce::StringArray ("From A", "From B renamed"));
 }
 
-TEST_F (PresetRow, PresetWhoseSampleIsGoneLoadsWithTheStickyWarning)
+TEST_F (PresetRowOnScreen, PresetWhoseSampleIsGoneLoadsWithTheStickyWarning)
 {
     ChosenSampleFiles files;
     editor.kitTab.handleChosenFile (1, 0, files.good);
@@ -333,7 +333,7 @@ TEST_F (PresetRow, PresetWhoseSampleIsGoneLoadsWithTheStickyWarning)
 }
 
 //==============================================================================
-TEST_F (PresetRow, BrowserOpensBelowTheComboAndChoosingAppliesAfterItHasClosed)
+TEST_F (PresetRowOnScreen, BrowserOpensBelowTheComboAndChoosingAppliesAfterItHasClosed)
 {
     auto* panel = instance.openBrowser();
     ASSERT_NE (panel, nullptr);
@@ -349,7 +349,7 @@ TEST_F (PresetRow, BrowserOpensBelowTheComboAndChoosingAppliesAfterItHasClosed)
     EXPECT_EQ (editor.statusText(), "Loaded preset: \"Rock 2\"");
 }
 
-TEST_F (PresetRow, ChoosingTheSelectedPresetAppliesNothing)
+TEST_F (PresetRowOnScreen, ChoosingTheSelectedPresetAppliesNothing)
 {
     const auto generation = processor.stateGeneration.load();
     instance.openBrowser();
@@ -358,7 +358,7 @@ TEST_F (PresetRow, ChoosingTheSelectedPresetAppliesNothing)
     EXPECT_EQ (processor.stateGeneration.load(), generation);
 }
 
-TEST_F (PresetRow, EscapeOrAPressOutsideClosesTheBrowserWithoutAChoice)
+TEST_F (PresetRowOnScreen, EscapeOrAPressOutsideClosesTheBrowserWithoutAChoice)
 {
     const auto generation = processor.stateGeneration.load();
 
@@ -375,7 +375,7 @@ TEST_F (PresetRow, EscapeOrAPressOutsideClosesTheBrowserWithoutAChoice)
     EXPECT_EQ (instance.selectedName(), "Default");
 }
 
-TEST_F (PresetRow, ArrowKeysSwitchSectionsAndTheNextBrowserStartsInTheSameOne)
+TEST_F (PresetRowOnScreen, ArrowKeysSwitchSectionsAndTheNextBrowserStartsInTheSameOne)
 {
     auto* panel = instance.openBrowser();
     ASSERT_NE (panel, nullptr);
@@ -408,7 +408,7 @@ TEST_F (PresetRow, ArrowKeysSwitchSectionsAndTheNextBrowserStartsInTheSameOne)
     EXPECT_FALSE (processor.showUserPresets);
 }
 
-TEST_F (PresetRow, DownAndReturnChooseTheNextPreset)
+TEST_F (PresetRowOnScreen, DownAndReturnChooseTheNextPreset)
 {
     ASSERT_NE (instance.openBrowser(), nullptr);
     instance.user->pressKey (juce::KeyPress (juce::KeyPress::downKey));
@@ -417,7 +417,7 @@ TEST_F (PresetRow, DownAndReturnChooseTheNextPreset)
     EXPECT_EQ (instance.selectedName(), "Empty");
 }
 
-TEST_F (PresetRow, BrowserShowsPresetsAddedToTheFileOutsideTheEditor)
+TEST_F (PresetRowOnScreen, BrowserShowsPresetsAddedToTheFileOutsideTheEditor)
 {
     instance.save ("Mine");
     auto text = PresetManager::getUserPresetsFile().loadFileAsString();
@@ -430,7 +430,7 @@ TEST_F (PresetRow, BrowserShowsPresetsAddedToTheFileOutsideTheEditor)
     EXPECT_EQ (panel->entries()[0].name, "Outside");
 }
 
-TEST_F (PresetRow, ArrowsStepThroughTheListAndWrapAround)
+TEST_F (PresetRowOnScreen, ArrowsStepThroughTheListAndWrapAround)
 {
     const auto count = editor.presetCombo.getNumItems();
 
@@ -450,7 +450,7 @@ TEST_F (PresetRow, ArrowsStepThroughTheListAndWrapAround)
     EXPECT_EQ (editor.presetCombo.getSelectedId(), count) << "\"<\" with nothing selected gives the last";
 }
 
-TEST (PresetBrowserLifetime, WindowClosedWithTheBrowserOpenOrItsChoicePendingLeavesNothingBehind)
+TEST (PresetBrowserLifetimeOnScreen, WindowClosedWithTheBrowserOpenOrItsChoicePendingLeavesNothingBehind)
 {
     ScopedFreshHome home;
     TinkerbeatAudioProcessor processor;
@@ -466,7 +466,7 @@ TEST (PresetBrowserLifetime, WindowClosedWithTheBrowserOpenOrItsChoicePendingLea
     // Chosen, and the window closes before the choice is applied.
     {
         TinkerbeatAudioProcessorEditor editor (processor);
-        DesktopUser user (editor);
+        DesktopUser user (editor, DesktopUser::Placement::onScreen);
         editor.openPresetPanel();
         ASSERT_NE (editor.presetPanel, nullptr);
         auto& list = editor.presetPanel->list;

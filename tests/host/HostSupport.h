@@ -1,7 +1,9 @@
 #pragma once
 
 // What the host-side tests share: loading the built module as a DAW would, finding parameters by name, and
-// reaching the plug-in's own state bytes inside the host's saved block.
+// reaching the plug-in's own state bytes inside the host's saved block, and closing the editor's view.
+
+#include "support/DesktopUser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,6 +30,15 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadInstance()
     juce::VST3PluginFormat format;
     juce::String error;
     return format.createInstanceFromDescription (*description, 44100.0, 512, error);
+}
+
+/** Closes the host's view of the plug-in's editor, as a host closes its window. The framework's embedding of the
+    plug-in's window posts calls to itself when that window moves or is resized, and does not cancel them when it
+    goes: every message already posted is delivered first, while the view still exists. */
+inline void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    dispatchPendingMessages();
+    editor.reset();
 }
 
 inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)

@@ -148,7 +148,7 @@ TEST (SettingsPageInHost, RoutingStatusFollowsTheOutputBusesTheHostEnables)
     EXPECT_TRUE (pumpForPeriods (notMapped, 100, 3)) << "disabling it again brings the status back at the next tick";
 
     // The view detaches from the module's window before the host's window goes.
-    editor.reset();
+    HostSupport::closeEditor (editor);
     instance->releaseResources();
 }
 } // namespace

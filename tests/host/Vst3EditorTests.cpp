@@ -47,12 +47,12 @@ TEST (Vst3EditorOnScreen, HostOpensThePluginsOwnWindowAt961By638)
     }
 
     // Closing the view and opening it again, as hosts do when the user toggles the window.
-    editor.reset();
+    HostSupport::closeEditor (editor);
     runMessageLoopFor (100);
     editor.reset (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 961);
-    editor.reset();
+    HostSupport::closeEditor (editor);
 
     instance->releaseResources();
 }

@@ -27,6 +27,11 @@ struct FxPage : ::testing::Test
     FXTab page { processor };
 };
 
+/** The page on the screen, for tests that type into it: the keyboard focus is the display's. */
+struct FxPageOnScreen : FxPage
+{
+};
+
 TEST_F (FxPage, MuteSwitchesDriveTheEffectsSectionAndFollowIt)
 {
     PageTest::PageUser user (page);
@@ -55,9 +60,9 @@ TEST_F (FxPage, MuteSwitchesDriveTheEffectsSectionAndFollowIt)
                                                       && ! page.driveMuteButton.getToggleState(); }, 34, 2));
 }
 
-TEST_F (FxPage, TheDelayModeBoxSwapsTheTimeBoxForTheMillisecondKnob)
+TEST_F (FxPageOnScreen, TheDelayModeBoxSwapsTheTimeBoxForTheMillisecondKnob)
 {
-    PageTest::PageUser user (page);
+    PageTest::PageUser user (page, DesktopUser::Placement::onScreen);
     ASSERT_EQ (page.delayModeBox.getSelectedItemIndex(), 0);
     EXPECT_TRUE (page.delayTimeBox.isVisible());
     EXPECT_FALSE (page.delayFreeKnob.isVisible());
@@ -129,19 +134,27 @@ TEST_F (FxPage, MetersFollowTheEffectLevelsAndTheGainReduction)
     page.setVisible (true);
     auto& fx = processor.fxSection;
 
+    // The page's own clock takes the levels.
     fx.reverbReturnLevel = 1.0f;
     fx.compGainReduction = 10.0f;
     ASSERT_TRUE (pumpUntil ([this] { return page.reverbMeter.level > 0.0f && page.compMeter.level > 0.0f; }, 5000));
     EXPECT_EQ (fx.reverbReturnLevel.load(), 0.0f) << "read by exchange with zero";
     EXPECT_EQ (fx.compGainReduction.load(), 0.0f);
+
+    // From here the clock is ticked by hand, with the message loop left alone: a busy machine may run the page's
+    // timer twice in one go after a stall.
+    fx.reverbReturnLevel = 1.0f;
+    fx.compGainReduction = 10.0f;
+    page.timerCallback();
     EXPECT_EQ (page.reverbMeter.level, 1.0f);
     EXPECT_NEAR (page.compMeter.level, 0.5f, 1.0e-6f) << "20 dB of gain reduction fill the meter";
 
-    ASSERT_TRUE (pumpUntil ([this] { return page.compMeter.level < 0.5f; }, 5000));
+    page.timerCallback();
     EXPECT_NEAR (page.compMeter.level, 0.425f, 1.0e-6f) << "the hold falls by 0.85 per tick";
 
     fx.compGainReduction = 30.0f;
-    ASSERT_TRUE (pumpUntil ([this] { return page.compMeter.level == 1.0f; }, 5000));
+    page.timerCallback();
+    EXPECT_EQ (page.compMeter.level, 1.0f);
     EXPECT_EQ (page.delayMeter.level, 0.0f);
     EXPECT_EQ (page.driveMeter.level, 0.0f);
 }

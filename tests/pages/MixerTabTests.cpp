@@ -163,25 +163,30 @@ TEST_F (MixerPage, MetersTakeTheEngineLevelsAndFallByAFactorPerTick)
 {
     PageTest::PageUser user (page);
 
+    // The page's own clock takes the levels.
+    processor.laneLevels[2] = 1.0f;
+    processor.masterLevel = 0.1f;
+    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level > 0.0f && page.masterFader.level > 0.0f; }, 5000));
+    EXPECT_EQ (processor.laneLevels[2].load(), 0.0f) << "the page reads a level by exchanging it with zero";
+    EXPECT_EQ (processor.masterLevel.load(), 0.0f);
+
+    // From here the clock is ticked by hand, with the message loop left alone: a busy machine may run the page's
+    // timer twice in one go after a stall, and ticks are what is counted.
     processor.laneLevels[2] = 1.0f;
     processor.masterLevel = 0.1f; // -20 dB
-    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level > 0.0f; }, 5000));
-
-    EXPECT_EQ (processor.laneLevels[2].load(), 0.0f) << "the page reads a level by exchanging it with zero";
+    page.timerCallback();
     EXPECT_EQ (page.faders[2].level, 1.0f);
-    ASSERT_TRUE (pumpUntil ([this] { return page.masterFader.level > 0.0f; }, 5000));
     EXPECT_NEAR (page.masterFader.level, 40.0f / 60.0f, 1.0e-3f);
 
     // With no new level, one tick later the bar has fallen by 0.85, about 1.41 dB.
-    ASSERT_TRUE (pumpUntil ([this] { return page.faders[2].level < 1.0f; }, 5000));
+    page.timerCallback();
     EXPECT_NEAR (page.faders[2].level, 0.9765f, 1.0e-3f);
 
-    // From full it is empty after 43 ticks, about 1.4 s: count the ticks in which the bar moved.
+    // From full it is empty after 43 ticks, about 1.4 s.
     int ticks = 1;
-    while (page.faders[2].level > 0.0f)
+    while (page.faders[2].level > 0.0f && ticks < 100)
     {
-        const auto shown = page.faders[2].level;
-        ASSERT_TRUE (pumpUntil ([&] { return page.faders[2].level != shown; }, 5000));
+        page.timerCallback();
         ++ticks;
     }
     EXPECT_EQ (ticks, 43);

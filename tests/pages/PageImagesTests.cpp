@@ -37,14 +37,14 @@ void writeIfAsked (const juce::Image& image, const juce::String& fileName)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-class PageImages : public EditorTest
+class PageImagesOnScreen : public EditorTest
 {
 };
 } // namespace
 
-TEST_F (PageImages, PagesAndTheOpenBrowserPaintInBothThemes)
+TEST_F (PageImagesOnScreen, PagesAndTheOpenBrowserPaintInBothThemes)
 {
-    DesktopUser user (editor);
+    DesktopUser user (editor, DesktopUser::Placement::onScreen);
 
     // Something to see: a user sample, a missing one, a selection, a flash and a preview under way.
     ChosenSampleFiles files;

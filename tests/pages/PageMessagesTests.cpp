@@ -23,6 +23,8 @@ juce::String withHelp (const juce::String& text, const juce::String& helpKey)
 /** The editor in a window, showing one page, with the welcome message gone. */
 struct PageInEditor : ::testing::Test
 {
+    explicit PageInEditor (DesktopUser::Placement placement = DesktopUser::Placement::hidden) : user (*rig.editor, placement) {}
+
     void show (juce::Component& page)
     {
         auto& bar = rig.editor->tabs.getTabbedButtonBar();
@@ -36,7 +38,13 @@ struct PageInEditor : ::testing::Test
 
     ScopedTheme theme { Theme::kDark };
     EditorRig rig;
-    PageTest::PageUser user { *rig.editor };
+    PageTest::PageUser user;
+};
+
+/** The editor on the screen, for tests that type into its pages: the keyboard focus is the display's. */
+struct PageInEditorOnScreen : PageInEditor
+{
+    PageInEditorOnScreen() : PageInEditor (DesktopUser::Placement::onScreen) {}
 };
 
 TEST_F (PageInEditor, MixerSaysWhatTheUserChangedAndStaysSilentForTheHost)
@@ -71,7 +79,7 @@ TEST_F (PageInEditor, MixerSaysWhatTheUserChangedAndStaysSilentForTheHost)
     EXPECT_EQ (rig.stripText(), withHelp ("Closed Hat unmuted", "drumchatmute"));
 }
 
-TEST_F (PageInEditor, EffectsPageSaysWhatTheUserChanged)
+TEST_F (PageInEditorOnScreen, EffectsPageSaysWhatTheUserChanged)
 {
     auto& fx = rig.editor->fxTab;
     show (fx);
@@ -97,7 +105,7 @@ TEST_F (PageInEditor, EffectsPageSaysWhatTheUserChanged)
     EXPECT_TRUE (rig.stripText().isEmpty()) << rig.stripText();
 }
 
-TEST_F (PageInEditor, SettingsPageSaysWhatTheUserChanged)
+TEST_F (PageInEditorOnScreen, SettingsPageSaysWhatTheUserChanged)
 {
     auto& settings = rig.editor->settingsTab;
     show (settings);

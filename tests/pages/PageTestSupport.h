@@ -49,13 +49,17 @@ inline void runMessageLoopFor (int ms)
     pumpUntil ([] { return false; }, ms);
 }
 
-/** A user of a page (or the whole editor) shown in a window placed off the screen: the test's mouse reaches it
-    through the window, while the real pointer, which other test programs on the same display move, never
-    hovers it. */
+/** A user of a page (or the whole editor) in a window of its own, hidden unless the test asks for it on the
+    screen: the test's mouse reaches it through the window, while the real pointer, which other test programs on
+    the same display move, never hovers it. */
 class PageUser : public DesktopUser
 {
 public:
-    explicit PageUser (juce::Component& content) : DesktopUser (content) { runMessageLoopFor (20); }
+    explicit PageUser (juce::Component& content, Placement placement = Placement::hidden)
+        : DesktopUser (content, placement)
+    {
+        runMessageLoopFor (20);
+    }
 
     using DesktopUser::click;
     using DesktopUser::doubleClick;
@@ -80,11 +84,12 @@ public:
         release (target, start + juce::Point<int> (0, dy));
     }
 
-    /** Focuses a control, as a click or a tab would, and types a key into it. */
+    /** Focuses a control, as a click or a tab would, and types a key into it. The keyboard focus is the display's:
+        the page must be on the screen (`onScreen`), in a suite named "...OnScreen". */
     void typeKey (juce::Component& target, const juce::KeyPress& key)
     {
-        target.grabKeyboardFocus();
-        pressKey (key);
+        if (focus (target))
+            pressKey (key);
     }
 
     static juce::Point<int> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre(); }

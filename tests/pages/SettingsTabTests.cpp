@@ -42,6 +42,11 @@ struct SettingsPage : ::testing::Test
     SettingsTab page { processor };
 };
 
+/** The page on the screen, for tests that type into it: the keyboard focus is the display's. */
+struct SettingsPageOnScreen : SettingsPage
+{
+};
+
 TEST_F (SettingsPage, GlobalSwitchesSetTheirParameters)
 {
     PageTest::PageUser user (page);
@@ -61,10 +66,10 @@ TEST_F (SettingsPage, GlobalSwitchesSetTheirParameters)
     }
 }
 
-TEST_F (SettingsPage, RoutingStatusFollowsTheOutputsTheHostEnables)
+TEST_F (SettingsPageOnScreen, RoutingStatusFollowsTheOutputsTheHostEnables)
 {
     processor.prepareToPlay (44100.0, 512);
-    PageTest::PageUser user (page);
+    PageTest::PageUser user (page, DesktopUser::Placement::onScreen);
 
     // The user sends the clap to output 3 while the host has only the main output enabled.
     user.typeKey (page.outputCombos[2], juce::KeyPress (juce::KeyPress::downKey));
@@ -111,9 +116,9 @@ TEST_F (SettingsPage, NoteStepperSetsTheLanesNoteAndFollowsTheHost)
     EXPECT_EQ (SettingsTab::formatNoteName (0), "C-1");
 }
 
-TEST_F (SettingsPage, ChannelBoxesShowOffAndSetTheChannel)
+TEST_F (SettingsPageOnScreen, ChannelBoxesShowOffAndSetTheChannel)
 {
-    PageTest::PageUser user (page);
+    PageTest::PageUser user (page, DesktopUser::Placement::onScreen);
     EXPECT_EQ (page.channelCombos[3].getText(), "10");
 
     user.typeKey (page.channelCombos[3], juce::KeyPress (juce::KeyPress::upKey));

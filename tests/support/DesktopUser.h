@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <thread>
 
 namespace juce
 {
@@ -43,37 +45,63 @@ inline void ignoreXErrors()
     window's peer, so hit testing, mouse listeners, button clicks and double-click detection are the framework's
     own. Needs a display: the suite runs under xvfb-run.
 
-    Test programs share the display, and some (suites named "...OnScreen", the application's own run) click it
-    with the real pointer: a window on the screen would cover theirs and take their clicks. So the window is
-    placed off the screen, where the pointer never reaches it, unless the test holds the display and asks for
-    `onScreen`. */
+    Test programs share the display, with its one pointer and its one keyboard focus. By default the window sits
+    off the screen and is never mapped: it covers no other program's window, the pointer never reaches it and it
+    never takes the focus, so any number of such tests run side by side. A test that needs the display itself (the
+    real pointer, the keyboard focus, the window on the screen) asks for `onScreen`, which maps the window, and
+    names its suite "...OnScreen": CTest then runs it alone on the display. */
 class DesktopUser
 {
 public:
     enum class Placement
     {
-        offScreen,
+        hidden,
         onScreen
     };
 
-    explicit DesktopUser (juce::Component& windowContent, Placement placement = Placement::offScreen)
+    explicit DesktopUser (juce::Component& windowContent, Placement placement = Placement::hidden)
         : window (windowContent)
     {
         if (std::getenv ("DISPLAY") == nullptr)
             ADD_FAILURE() << "this test opens a window: run it under xvfb-run -a";
 
-        if (placement == Placement::offScreen)
+        if (placement == Placement::hidden)
             window.setTopLeftPosition (-4000, -4000);
+        else
+            expectTheDisplayToItself();
 
         ignoreXErrors();
         window.addToDesktop (0);
         window.setVisible (true);
+
+        if (auto* peer = window.getPeer(); peer != nullptr && placement == Placement::hidden)
+            peer->setVisible (false); // the component stays visible and takes events; its X window stays unmapped
     }
 
     ~DesktopUser()
     {
         if (window.isOnDesktop())
             window.removeFromDesktop();
+    }
+
+    /** Gives `target` the keyboard focus, as a click or the Tab key would, and waits until it has it: another
+        program may hold the display's focus for a moment. Only a window on the screen can take the focus. */
+    bool focus (juce::Component& target)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+        while (! target.hasKeyboardFocus (true))
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+            {
+                ADD_FAILURE() << "the keyboard focus never came: does the test hold the display, with its window on the screen?";
+                return false;
+            }
+            target.grabKeyboardFocus();
+            dispatchPendingMessages();
+            if (! target.hasKeyboardFocus (true))
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        return true;
     }
 
     /** Press, then release, at `local` in `target`'s coordinates. */
@@ -120,6 +148,15 @@ public:
     }
 
 private:
+    /** A window on the screen takes the display from tests running beside this one: CTest keeps them apart only
+        for suites named "...OnScreen". */
+    static void expectTheDisplayToItself()
+    {
+        if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+            if (! juce::String (test->test_suite_name()).endsWith ("OnScreen"))
+                ADD_FAILURE() << "a window on the screen needs the display to itself: name the suite \"...OnScreen\"";
+    }
+
     void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
     {
         auto* peer = window.getPeer();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -172,10 +173,16 @@ TEST (RealTimeSafety, AudioThreadNeverAllocatesOrFreesInABusySession)
         }
     });
 
-    // At least 4000 blocks, and on until a few preset loads have landed, however the threads are scheduled.
+    // At least 4000 blocks, and on until a few preset loads have landed, however the threads are scheduled: past
+    // the 4000, each block leaves the editing thread time to run, even on a single busy core. The deadline only
+    // stops a test that would otherwise never end.
     std::size_t heapCalls = 0;
-    for (int b = 0; b < 4000 || (presetLoads.load() < 4 && b < 400000); ++b)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (2);
+    for (int b = 0; b < 4000 || (presetLoads.load() < 4 && std::chrono::steady_clock::now() < deadline); ++b)
     {
+        if (b >= 4000)
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+
         midi.clear();
         if (b % 7 == 0)
             midi.addEvent (juce::MidiMessage::noteOn (10, 36 + b % 12, (juce::uint8) 100), 0);
