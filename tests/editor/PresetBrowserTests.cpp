@@ -74,6 +74,7 @@ struct Instance
     {
         auto& field = nameField (dialog);
         click (field);
+        user->focus (field);
         user->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
         for (auto c : text)
             user->pressKey (juce::KeyPress ((int) c, {}, c));
@@ -94,6 +95,9 @@ struct Instance
     {
         click (editor.presetCombo);
         dispatchPendingMessages();
+        // The browser takes the keyboard focus as it opens; the display hands it over a moment later.
+        if (auto* panel = editor.presetPanel.get())
+            user->focus (*panel);
         return editor.presetPanel.get();
     }
 
