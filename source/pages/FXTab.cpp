@@ -1,6 +1,6 @@
 #include "pages/FXTab.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
@@ -112,13 +112,6 @@ FXTab::~FXTab()
     stopTimer();
 }
 
-template <typename... Args>
-void FXTab::post (Args&&... args)
-{
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback (std::forward<Args> (args)...);
-}
-
 void FXTab::buildSwitches()
 {
     for (const auto& binding : kSwitches)
@@ -135,7 +128,7 @@ void FXTab::buildSwitches()
         {
             const auto on = button.getToggleState();
             flag.exchange (on);
-            post (juce::String (binding.name) + " " + (on ? binding.onWord : binding.offWord), juce::String ("action.fxmute"));
+            postFeedback (*this, juce::String (binding.name) + " " + (on ? binding.onWord : binding.offWord), juce::String ("action.fxmute"));
         };
     }
 }
@@ -188,7 +181,7 @@ void FXTab::installValueHandlers()
         knob.onValueChange = [this, &knob, binding]
         {
             const auto text = binding.prefix + juce::String (knob.getValue(), binding.decimals) + binding.suffix;
-            post (knob, text, juce::String (binding.parameterId));
+            postFeedback (*this, knob, text, juce::String (binding.parameterId));
         };
     }
 
@@ -203,7 +196,7 @@ void FXTab::installValueHandlers()
             else if (&box == &verbModeBox)
                 updateVerbControlsVisibility();
 
-            post (binding.prefix + box.getText(), juce::String (binding.parameterId));
+            postFeedback (*this, binding.prefix + box.getText(), juce::String (binding.parameterId));
         };
     }
 }
