@@ -5,6 +5,7 @@
 // the areas a component asks to repaint.
 
 #include "support/DesktopUser.h"
+#include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,35 +14,8 @@
 
 namespace PageTest
 {
-/** Runs the message loop until `done` answers true or `timeoutMs` has passed; true when it was done. */
-inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
-
-/** Runs the message loop until `done` answers true or a timer of `periodMs` started now has fired `periods` times.
-    Whatever another timer of that period does at its next tick has happened by then, however slow the machine:
-    true when `done` came first. */
-inline bool pumpForPeriods (const std::function<bool()>& done, int periodMs, int periods)
-{
-    struct Clock : juce::Timer
-    {
-        int fired = 0;
-        void timerCallback() override { ++fired; }
-    } clock;
-    clock.startTimer (periodMs);
-
-    pumpUntil ([&] { return done() || clock.fired >= periods; }, 60000);
-    return done();
-}
+using ::pumpForPeriods;
+using ::pumpUntil;
 
 /** Runs the message loop for `ms` milliseconds. */
 inline void runMessageLoopFor (int ms)
