@@ -3,6 +3,7 @@
 // meters follow the effects section's levels.
 
 #include "pages/FXTab.h"
+#include "pages/PageFixture.h"
 #include "pages/PageTestSupport.h"
 #include "hosting/SetParameter.h"
 
@@ -13,19 +14,7 @@ namespace
 using PageTest::pumpUntil;
 using PageTest::runMessageLoopFor;
 
-struct FxPage : ::testing::Test
-{
-    FxPage() { page.setSize (1012, 556); }
-
-    float parameterValue (const juce::String& id)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        return parameter->convertFrom0to1 (parameter->getValue());
-    }
-
-    TinkerbeatAudioProcessor processor;
-    FXTab page { processor };
-};
+using FxPage = PageTest::PageFixture<FXTab>;
 
 /** The page on the screen, for tests that type into it: the keyboard focus is the display's. */
 struct FxPageOnScreen : FxPage
