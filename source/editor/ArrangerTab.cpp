@@ -2,6 +2,7 @@
 
 #include "editor/ArrangerTimeline.h"
 #include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 
 namespace
@@ -12,7 +13,6 @@ constexpr int kToggleHeight = 24;
 constexpr int kToggleMaxWidth = 110;
 constexpr int kTimelineGap = 10;
 constexpr int kTimelineHeight = 260;
-constexpr float kCornerRadius = 6.0f;
 } // namespace
 
 ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
@@ -223,12 +223,7 @@ void ArrangerTab::paint (juce::Graphics& g)
     const auto& scheme = *Theme::gActive;
     g.fillAll (scheme.background);
 
-    const auto header = headerArea.toFloat();
-    g.setColour (scheme.panel);
-    g.fillRoundedRectangle (header, kCornerRadius);
-    g.setColour (scheme.panelOutline);
-    g.drawRoundedRectangle (header.getX() + 0.5f, header.getY() + 0.5f, juce::jmax (0.0f, header.getWidth() - 1.0f),
-                            juce::jmax (0.0f, header.getHeight() - 1.0f), kCornerRadius, 1.0f);
+    PanelPainting::paintPanel (g, headerArea.toFloat());
 }
 
 void ArrangerTab::resized()

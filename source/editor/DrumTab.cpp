@@ -1,6 +1,7 @@
 #include "editor/DrumTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 
@@ -14,7 +15,6 @@ constexpr int kLaneButtonSize = 24;
 constexpr int kBoxWidth = 34;
 constexpr int kBoxHeight = 18;
 constexpr int kMinCellWidth = 12;
-constexpr float kPanelCornerRadius = 6.0f;
 constexpr float kHaloCornerRadius = 5.0f;
 constexpr float kHaloAlpha = 0.4f;
 
@@ -270,14 +270,7 @@ void DrumTab::paint (juce::Graphics& g)
     g.fillAll (scheme.background);
 
     for (const auto& panel : { topPanel, gridPanel, scenePanel })
-    {
-        const auto area = panel.toFloat();
-        g.setColour (scheme.panel);
-        g.fillRoundedRectangle (area, kPanelCornerRadius);
-        g.setColour (scheme.panelOutline);
-        g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
-                                juce::jmax (0.0f, area.getHeight() - 1.0f), kPanelCornerRadius, 1.0f);
-    }
+        PanelPainting::paintPanel (g, panel.toFloat());
 
     g.setColour (scheme.text);
     g.setFont (juce::Font (12.0f, juce::Font::plain));

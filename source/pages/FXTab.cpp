@@ -1,6 +1,7 @@
 #include "pages/FXTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
@@ -250,14 +251,7 @@ void FXTab::paint (juce::Graphics& g)
     g.fillAll (scheme.background);
 
     for (const auto& panel : panelBounds)
-    {
-        const auto area = panel.toFloat();
-        g.setColour (scheme.panel);
-        g.fillRoundedRectangle (area, 6.0f);
-        g.setColour (scheme.panelOutline);
-        g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (area.getWidth() - 1.0f, 0.0f),
-                                juce::jmax (area.getHeight() - 1.0f, 0.0f), 6.0f, 1.0f);
-    }
+        PanelPainting::paintPanel (g, panel.toFloat());
 }
 
 void FXTab::resized()
