@@ -5,6 +5,7 @@
 #include "pages/FXTab.h"
 #include "pages/PageFixture.h"
 #include "pages/PageTestSupport.h"
+#include "support/RepaintRecorder.h"
 #include "hosting/SetParameter.h"
 
 #include <gtest/gtest.h>
@@ -151,9 +152,9 @@ TEST_F (FxPage, MetersFollowTheEffectLevelsAndTheGainReduction)
 TEST_F (FxPage, AMeterTickRepaintsOnlyTheMeterThatMoved)
 {
     page.setVisible (true);
-    auto& recorder = PageTest::RepaintRecorder::install (page);
+    RepaintRecorder recorder (page);
     runMessageLoopFor (100);
-    EXPECT_EQ (recorder.totalArea(), 0) << "a silent page repaints nothing";
+    EXPECT_EQ (recorder.area(), 0) << "a silent page repaints nothing";
 
     processor.fxSection.driveLevel = 0.5f;
     ASSERT_TRUE (pumpUntil ([this] { return page.driveMeter.level > 0.0f; }, 5000));

@@ -5,6 +5,7 @@
 #include "pages/MixerValueText.h"
 #include "pages/PageFixture.h"
 #include "pages/PageTestSupport.h"
+#include "support/RepaintRecorder.h"
 #include "hosting/SetParameter.h"
 
 #include <gtest/gtest.h>
@@ -184,9 +185,9 @@ TEST_F (MixerPage, MetersTakeTheEngineLevelsAndFallByAFactorPerTick)
 TEST_F (MixerPage, AMeterTickRepaintsOnlyTheFaderWhoseLevelMoved)
 {
     page.setVisible (true);
-    auto& recorder = PageTest::RepaintRecorder::install (page);
+    RepaintRecorder recorder (page);
     runMessageLoopFor (100);
-    EXPECT_EQ (recorder.totalArea(), 0) << "a silent page repaints nothing";
+    EXPECT_EQ (recorder.area(), 0) << "a silent page repaints nothing";
 
     processor.laneLevels[5] = 0.5f;
     ASSERT_TRUE (pumpUntil ([this] { return page.faders[5].level > 0.0f; }, 5000));
@@ -194,7 +195,7 @@ TEST_F (MixerPage, AMeterTickRepaintsOnlyTheFaderWhoseLevelMoved)
     ASSERT_FALSE (recorder.areas.isEmpty());
     for (const auto& area : recorder.areas)
         EXPECT_TRUE (page.faders[5].getBounds().contains (area)) << area.toString();
-    EXPECT_LE (recorder.totalArea(), page.faders[5].getWidth() * page.faders[5].getHeight());
+    EXPECT_LE (recorder.area(), page.faders[5].getWidth() * page.faders[5].getHeight());
     EXPECT_FALSE (recorder.wholeComponent);
 }
 } // namespace

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the page tests share: a page in a window of its own that a user's mouse and keyboard reach through the
-// window's peer, the message loop run until something happens (timers, asynchronous updates), and a recorder of
-// the areas a component asks to repaint.
+// window's peer, and the message loop run until something happens (timers, asynchronous updates).
 
 #include "support/DesktopUser.h"
 #include "support/MessageLoop.h"
@@ -67,43 +66,5 @@ public:
     }
 
     static juce::Point<int> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre(); }
-};
-
-/** Records the areas a component is asked to repaint, its children's included, in the component's own
-    coordinates. Install with `RepaintRecorder::install`; the component owns it. The component then paints
-    nothing itself: for counting only. */
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    static RepaintRecorder& install (juce::Component& c)
-    {
-        auto* recorder = new RepaintRecorder();
-        c.setCachedComponentImage (recorder);
-        recorder->clear();
-        return *recorder;
-    }
-
-    void clear()
-    {
-        areas.clear();
-        wholeComponent = false;
-    }
-
-    /** Total repainted pixels: the sum of the recorded rectangles' areas. */
-    int totalArea() const
-    {
-        int sum = 0;
-        for (const auto& r : areas)
-            sum += r.getWidth() * r.getHeight();
-        return sum;
-    }
-
-    juce::Array<juce::Rectangle<int>> areas;
-    bool wholeComponent = false;
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { wholeComponent = true; return false; }
-    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
-    void releaseResources() override {}
 };
 } // namespace PageTest
