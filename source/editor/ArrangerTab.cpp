@@ -1,7 +1,8 @@
 #include "editor/ArrangerTab.h"
 
 #include "editor/ArrangerTimeline.h"
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 
 namespace
@@ -12,7 +13,6 @@ constexpr int kToggleHeight = 24;
 constexpr int kToggleMaxWidth = 110;
 constexpr int kTimelineGap = 10;
 constexpr int kTimelineHeight = 260;
-constexpr float kCornerRadius = 6.0f;
 } // namespace
 
 ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
@@ -22,7 +22,7 @@ ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
     // The attachment has set the parameter by the time the click handler runs; automation stays silent.
     arrangerToggle.onClick = [this] {
         if (arrangerToggle.isUserClick())
-            postMessage (arrangerToggle.getToggleState() ? "Arranger: on" : "Arranger: off", "drumarrangeron");
+            postFeedback (*this, arrangerToggle.getToggleState() ? "Arranger: on" : "Arranger: off", "drumarrangeron");
     };
     arrangerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         processor.parameters, "drumarrangeron", arrangerToggle);
@@ -78,12 +78,6 @@ void ArrangerTab::refreshTimeline()
     timeline->repaint();
 }
 
-void ArrangerTab::postMessage (const juce::String& text, const juce::String& helpKey)
-{
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback (text, helpKey);
-}
-
 //==============================================================================
 void ArrangerTab::slotClicked (int slot)
 {
@@ -92,14 +86,14 @@ void ArrangerTab::slotClicked (int slot)
         caret = slot;
         refreshTimeline();
     }
-    postMessage ("Arranger slot " + juce::String (slot + 1) + " selected", "action.arrangerslot");
+    postFeedback (*this, "Arranger slot " + juce::String (slot + 1) + " selected", "action.arrangerslot");
 }
 
 void ArrangerTab::appendCaretClicked()
 {
     caret = chainCount();
     refreshTimeline();
-    postMessage ("Append: tap a scene to add it to the end", "action.arrangerappend");
+    postFeedback (*this, "Append: tap a scene to add it to the end", "action.arrangerappend");
 }
 
 void ArrangerTab::typeScene (int scene)
@@ -116,29 +110,29 @@ void ArrangerTab::typeScene (int scene)
             // The selected slot's own scene: repeat it for one more bar as a slot of its own.
             if (count >= kMaxSlots)
             {
-                postMessage (chainFull, "action.arrangerscene");
+                postFeedback (*this, chainFull, "action.arrangerscene");
                 return;
             }
             drumProcessor.insertChainSlot (target + 1, scene, 1);
             caret = target + 1;
-            postMessage ("Added scene " + sceneText, "action.arrangerscene");
+            postFeedback (*this, "Added scene " + sceneText, "action.arrangerscene");
         }
         else
         {
             drumProcessor.setChainSlot (target, scene, drumProcessor.chain[target].bars);
-            postMessage ("Slot " + juce::String (target + 1) + ": scene " + sceneText, "action.arrangerscene");
+            postFeedback (*this, "Slot " + juce::String (target + 1) + ": scene " + sceneText, "action.arrangerscene");
         }
     }
     else
     {
         if (count >= kMaxSlots)
         {
-            postMessage (chainFull, "action.arrangerscene");
+            postFeedback (*this, chainFull, "action.arrangerscene");
             return;
         }
         drumProcessor.insertChainSlot (count, scene, 1);
         caret = chainCount(); // the append cell stays selected, so further presses keep appending
-        postMessage ("Added scene " + sceneText, "action.arrangerscene");
+        postFeedback (*this, "Added scene " + sceneText, "action.arrangerscene");
     }
 
     refreshTimeline();
@@ -151,7 +145,7 @@ void ArrangerTab::setSlotScene (int slot, int scene)
 
     drumProcessor.setChainSlot (slot, scene, drumProcessor.chain[slot].bars);
     refreshTimeline();
-    postMessage ("Slot " + juce::String (slot + 1) + ": scene " + juce::String (scene + 1), "action.arrangerscene");
+    postFeedback (*this, "Slot " + juce::String (slot + 1) + ": scene " + juce::String (scene + 1), "action.arrangerscene");
 }
 
 void ArrangerTab::setSelectedBars (int bars)
@@ -162,7 +156,7 @@ void ArrangerTab::setSelectedBars (int bars)
 
     const bool loops = drumProcessor.polymeterOn.load();
     const auto unit = loops ? (bars == 1 ? " loop" : " loops") : (bars == 1 ? " bar" : " bars");
-    postMessage ("Slot " + juce::String (target + 1) + ": " + juce::String (bars) + unit, "action.arrangerbars");
+    postFeedback (*this, "Slot " + juce::String (target + 1) + ": " + juce::String (bars) + unit, "action.arrangerbars");
 }
 
 void ArrangerTab::insertAfterSelected()
@@ -175,7 +169,7 @@ void ArrangerTab::insertAfterSelected()
     drumProcessor.insertChainSlot (position, drumProcessor.chain[targetSlot()].scene, 1);
     caret = position;
     refreshTimeline();
-    postMessage ("Added arranger slot " + juce::String (position + 1), "action.arrangeraddafter");
+    postFeedback (*this, "Added arranger slot " + juce::String (position + 1), "action.arrangeraddafter");
 }
 
 void ArrangerTab::deleteSelected()
@@ -200,7 +194,7 @@ void ArrangerTab::deleteSelected()
     }
 
     refreshTimeline();
-    postMessage ("Deleted arranger slot " + juce::String (deletedNumber), "action.arrangerdelete");
+    postFeedback (*this, "Deleted arranger slot " + juce::String (deletedNumber), "action.arrangerdelete");
 }
 
 //==============================================================================
@@ -229,12 +223,7 @@ void ArrangerTab::paint (juce::Graphics& g)
     const auto& scheme = *Theme::gActive;
     g.fillAll (scheme.background);
 
-    const auto header = headerArea.toFloat();
-    g.setColour (scheme.panel);
-    g.fillRoundedRectangle (header, kCornerRadius);
-    g.setColour (scheme.panelOutline);
-    g.drawRoundedRectangle (header.getX() + 0.5f, header.getY() + 0.5f, juce::jmax (0.0f, header.getWidth() - 1.0f),
-                            juce::jmax (0.0f, header.getHeight() - 1.0f), kCornerRadius, 1.0f);
+    PanelPainting::paintPanel (g, headerArea.toFloat());
 }
 
 void ArrangerTab::resized()

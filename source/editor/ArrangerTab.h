@@ -61,7 +61,6 @@ public:
 
 private:
     void refreshTimeline();
-    void postMessage (const juce::String& text, const juce::String& helpKey);
     int chainCount() const { return drumProcessor.chainCount.load(); }
 
     TinkerbeatAudioProcessor& processor;

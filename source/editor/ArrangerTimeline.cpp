@@ -1,6 +1,7 @@
 #include "editor/ArrangerTimeline.h"
 
 #include "editor/ArrangerTab.h"
+#include "editor/PanelPainting.h"
 
 #include <cmath>
 
@@ -9,7 +10,6 @@ namespace
 constexpr int kCellSize = 40;
 constexpr int kCellPitch = 50;
 constexpr int kCellsPerRow = 16;
-constexpr float kPanelCornerRadius = 6.0f;
 constexpr float kCellCornerRadius = 5.0f;
 constexpr float kDragThreshold = 4.0f;
 constexpr float kPixelsPerScene = 12.0f;
@@ -20,12 +20,6 @@ constexpr float kProgressLineInset = 4.0f;
 void drawInsideOutline (juce::Graphics& g, juce::Rectangle<float> r, float thickness, float corner)
 {
     g.drawRoundedRectangle (r.reduced (thickness / 2.0f), corner, thickness);
-}
-
-/** The page panels' 1 px outline: on the rectangle moved by half a pixel, its size less one (not below 0). */
-juce::Rectangle<float> halfPixelInset (juce::Rectangle<float> r)
-{
-    return { r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (0.0f, r.getWidth() - 1.0f), juce::jmax (0.0f, r.getHeight() - 1.0f) };
 }
 } // namespace
 
@@ -183,11 +177,7 @@ void ArrangerTimeline::paint (juce::Graphics& g)
     const auto& scheme = *Theme::gActive;
     const auto& drum = owner.getDrumProcessor();
 
-    const auto bounds = getLocalBounds().toFloat();
-    g.setColour (scheme.panel);
-    g.fillRoundedRectangle (bounds, kPanelCornerRadius);
-    g.setColour (scheme.panelOutline);
-    g.drawRoundedRectangle (halfPixelInset (bounds), kPanelCornerRadius, 1.0f);
+    PanelPainting::paintPanel (g, getLocalBounds().toFloat());
 
     const auto count = juce::jlimit (0, ArrangerTab::kMaxSlots, drum.chainCount.load());
     const auto selected = owner.appendCaretSelected() ? -1 : owner.getCaret();

@@ -1,6 +1,7 @@
 #include "editor/DrumTab.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 
@@ -14,7 +15,6 @@ constexpr int kLaneButtonSize = 24;
 constexpr int kBoxWidth = 34;
 constexpr int kBoxHeight = 18;
 constexpr int kMinCellWidth = 12;
-constexpr float kPanelCornerRadius = 6.0f;
 constexpr float kHaloCornerRadius = 5.0f;
 constexpr float kHaloAlpha = 0.4f;
 
@@ -72,7 +72,7 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
         muteAttachments[(size_t) lane] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             processor.parameters, muteId, mute);
         LaneSwitches::excludePartner (mute, processor.parameters, soloId, [this, name, muteId] (bool on) {
-            postMessage (name + (on ? " muted" : " unmuted"), muteId);
+            postFeedback (*this, name + (on ? " muted" : " unmuted"), muteId);
         });
         addAndMakeVisible (mute);
 
@@ -82,20 +82,20 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
         soloAttachments[(size_t) lane] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             processor.parameters, soloId, solo);
         LaneSwitches::excludePartner (solo, processor.parameters, muteId, [this, name, soloId] (bool on) {
-            postMessage (name + (on ? " solo on" : " solo off"), soloId);
+            postFeedback (*this, name + (on ? " solo on" : " solo off"), soloId);
         });
         addAndMakeVisible (solo);
     }
 
     randomButton.onClick = [this] {
         randomizePattern (juce::Random::getSystemRandom());
-        postMessage ("Random pattern", "action.randomize");
+        postFeedback (*this, "Random pattern", "action.randomize");
     };
     addAndMakeVisible (randomButton);
 
     mutateButton.onClick = [this] {
         mutatePattern (juce::Random::getSystemRandom());
-        postMessage ("Mutate", "action.mutate");
+        postFeedback (*this, "Mutate", "action.mutate");
     };
     addAndMakeVisible (mutateButton);
 
@@ -103,7 +103,7 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
     for (int lane = 0; lane < kNumLanes; ++lane)
         laneFilterBox.addItem (DrumLanes::kLanes[(size_t) lane].shortName, lane + 2);
     laneFilterBox.setSelectedId (1, juce::dontSendNotification);
-    laneFilterBox.onChange = [this] { postMessage ("Lane filter: " + laneFilterBox.getText(), "action.lanefilter"); };
+    laneFilterBox.onChange = [this] { postFeedback (*this, "Lane filter: " + laneFilterBox.getText(), "action.lanefilter"); };
     addAndMakeVisible (laneFilterBox);
 
     rateLabel.setJustificationType (juce::Justification::centredRight);
@@ -111,7 +111,7 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
     rateBox.addItemList ({ "1/32", "1/16", "1/8", "1/4" }, 1);
     rateAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
         processor.parameters, "drumrate", rateBox);
-    rateBox.onChange = [this] { postMessage ("Rate: " + rateBox.getText(), "drumrate"); };
+    rateBox.onChange = [this] { postFeedback (*this, "Rate: " + rateBox.getText(), "drumrate"); };
     addAndMakeVisible (rateBox);
 
     swingLabel.setJustificationType (juce::Justification::centredRight);
@@ -134,7 +134,7 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
     followToggle.onClick = [this] {
         const bool on = followToggle.getToggleState();
         drumProcessor.followArranger.exchange (on);
-        postMessage (on ? "Follow: on" : "Follow: off", "action.arrangerfollow");
+        postFeedback (*this, on ? "Follow: on" : "Follow: off", "action.arrangerfollow");
     };
     addAndMakeVisible (followToggle);
 
@@ -270,14 +270,7 @@ void DrumTab::paint (juce::Graphics& g)
     g.fillAll (scheme.background);
 
     for (const auto& panel : { topPanel, gridPanel, scenePanel })
-    {
-        const auto area = panel.toFloat();
-        g.setColour (scheme.panel);
-        g.fillRoundedRectangle (area, kPanelCornerRadius);
-        g.setColour (scheme.panelOutline);
-        g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
-                                juce::jmax (0.0f, area.getHeight() - 1.0f), kPanelCornerRadius, 1.0f);
-    }
+        PanelPainting::paintPanel (g, panel.toFloat());
 
     g.setColour (scheme.text);
     g.setFont (juce::Font (12.0f, juce::Font::plain));

@@ -126,10 +126,6 @@ private:
     bool arrangerSwitchOn() const;
     bool followTogglePossible() const;
 
-    /** Sends a message to the editor's status strip, when the page sits inside an editor. */
-    void postMessage (const juce::String& text, const juce::String& helpKey);
-    void postMessage (const juce::String& text);
-
     // Playheads: which halos are showing and which lanes' halos must be repainted.
     bool haloVisible (int lane) const;
     juce::Rectangle<int> haloArea (int lane) const;

@@ -2,7 +2,7 @@
 
 #include "editor/DrumTab.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
 #include "editor/Theme.h"
 
 #include <cmath>
@@ -105,19 +105,6 @@ void DrumTab::setFollowToggleState (bool on)
 }
 
 //==============================================================================
-void DrumTab::postMessage (const juce::String& text, const juce::String& helpKey)
-{
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback (text, helpKey);
-}
-
-void DrumTab::postMessage (const juce::String& text)
-{
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback (text);
-}
-
-//==============================================================================
 void DrumTab::onStepButtonClicked (int lane, int step)
 {
     if (! juce::isPositiveAndBelow (lane, kNumLanes) || ! juce::isPositiveAndBelow (step, kNumSteps))
@@ -143,9 +130,9 @@ void DrumTab::onStepButtonClicked (int lane, int step)
 
     const auto prefix = laneName (lane) + " step " + juce::String (step + 1) + ": ";
     if (starMode)
-        postMessage (prefix + (newValue == 0 ? juce::String ("off") : "slot " + juce::String (newValue)), "action.step");
+        postFeedback (*this, prefix + (newValue == 0 ? juce::String ("off") : "slot " + juce::String (newValue)), "action.step");
     else
-        postMessage (prefix + (newValue != 0 ? "on" : "off"), "action.step");
+        postFeedback (*this, prefix + (newValue != 0 ? "on" : "off"), "action.step");
 }
 
 void DrumTab::onVelocityChanged (int lane, int step, float velocity)
@@ -155,7 +142,7 @@ void DrumTab::onVelocityChanged (int lane, int step, float velocity)
     drumProcessor.velocities[scene][lane][step] = clamped;
 
     const auto percent = (int) std::round (clamped * 100.0f);
-    postMessage (laneName (lane) + " step " + juce::String (step + 1) + ": volume " + juce::String (percent) + "%",
+    postFeedback (*this, laneName (lane) + " step " + juce::String (step + 1) + ": volume " + juce::String (percent) + "%",
                  "action.stepvolume");
 }
 
@@ -170,7 +157,7 @@ void DrumTab::onLaneStepsChanged (int lane, int steps)
     resized();
     repaint();
 
-    postMessage (laneName (lane) + ": " + juce::String (n) + " steps over " + juce::String (length), "action.lanesteps");
+    postFeedback (*this, laneName (lane) + ": " + juce::String (n) + " steps over " + juce::String (length), "action.lanesteps");
 }
 
 void DrumTab::onLaneLengthChanged (int lane, int newLength)
@@ -205,10 +192,10 @@ void DrumTab::onLaneLengthChanged (int lane, int newLength)
     repaint();
 
     if (clamped)
-        postMessage (laneName (lane) + ": " + juce::String (newSteps) + " steps over " + juce::String (newLengthClamped),
+        postFeedback (*this, laneName (lane) + ": " + juce::String (newSteps) + " steps over " + juce::String (newLengthClamped),
                      "action.lanelength");
     else
-        postMessage (laneName (lane) + ": loop length " + juce::String (newLengthClamped) + " of 16", "action.lanelength");
+        postFeedback (*this, laneName (lane) + ": loop length " + juce::String (newLengthClamped) + " of 16", "action.lanelength");
 }
 
 void DrumTab::onSlotButtonClicked (int lane)
@@ -236,7 +223,7 @@ void DrumTab::onSlotButtonClicked (int lane)
     updateButtonStates();
 
     const bool star = drumProcessor.starModes[lane];
-    postMessage (laneName (lane) + " sample: "
+    postFeedback (*this, laneName (lane) + " sample: "
                      + (star ? juce::String ("per-step") : "slot " + juce::String (drumProcessor.getCurrentSampleIndex (lane) + 1)),
                  "action.sampleslot");
 }
@@ -248,9 +235,9 @@ void DrumTab::sceneSelected (int scene)
 
     const auto n = juce::String (drumProcessor.editingScene.load() + 1);
     if (arrangerSwitchOn() || drumProcessor.hostScene.load() < 0)
-        postMessage ("Editing scene " + n, "action.scene");
+        postFeedback (*this, "Editing scene " + n, "action.scene");
     else
-        postMessage ("Editing scene " + n + " - playback follows the host Scene parameter");
+        postFeedback (*this, "Editing scene " + n + " - playback follows the host Scene parameter");
 }
 
 //==============================================================================
@@ -274,7 +261,7 @@ void DrumTab::shiftSteps (bool left)
     }
 
     updateButtonStates();
-    postMessage (left ? "Shifted left" : "Shifted right", left ? "action.shiftleft" : "action.shiftright");
+    postFeedback (*this, left ? "Shifted left" : "Shifted right", left ? "action.shiftleft" : "action.shiftright");
 }
 
 void DrumTab::clearScene()
@@ -285,7 +272,7 @@ void DrumTab::clearScene()
             step = 0;
 
     updateButtonStates();
-    postMessage ("Cleared scene", "action.clear");
+    postFeedback (*this, "Cleared scene", "action.clear");
 }
 
 void DrumTab::copyScene()
@@ -302,14 +289,14 @@ void DrumTab::copyScene()
         clipboardLaneLengths[lane] = drumProcessor.laneLengthsPerScene[scene][lane];
     }
     clipboardFull = true;
-    postMessage ("Copied scene", "action.copy");
+    postFeedback (*this, "Copied scene", "action.copy");
 }
 
 void DrumTab::pasteScene()
 {
     if (! clipboardFull)
     {
-        postMessage ("Clipboard empty", "action.paste");
+        postFeedback (*this, "Clipboard empty", "action.paste");
         return;
     }
 
@@ -327,7 +314,7 @@ void DrumTab::pasteScene()
     }
 
     refreshEditedScene();
-    postMessage ("Pasted scene", "action.paste");
+    postFeedback (*this, "Pasted scene", "action.paste");
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 // The editor's status strip: transient messages behind the gate, their 2-second life, the sticky warning, and the
 // refresh after a host state restore.
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
 
 #include "editor/HelpText.h"
 #include "editor/Theme.h"

@@ -83,8 +83,8 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
 
     const auto designHeight = EditorLayout::designHeight (standalone);
     setResizable (true, true);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) EditorLayout::kDesignWidth / (double) designHeight);
+    if (auto* aspectConstrainer = getConstrainer())
+        aspectConstrainer->setFixedAspectRatio ((double) EditorLayout::kDesignWidth / (double) designHeight);
     setResizeLimits (EditorLayout::kMinWidth, EditorLayout::minHeight (designHeight), EditorLayout::kMaxWidth,
                      EditorLayout::maxHeight (designHeight));
     setSize (EditorLayout::kInitialWidth, EditorLayout::initialHeight (designHeight));

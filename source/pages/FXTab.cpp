@@ -1,6 +1,7 @@
 #include "pages/FXTab.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
@@ -112,13 +113,6 @@ FXTab::~FXTab()
     stopTimer();
 }
 
-template <typename... Args>
-void FXTab::post (Args&&... args)
-{
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback (std::forward<Args> (args)...);
-}
-
 void FXTab::buildSwitches()
 {
     for (const auto& binding : kSwitches)
@@ -135,7 +129,7 @@ void FXTab::buildSwitches()
         {
             const auto on = button.getToggleState();
             flag.exchange (on);
-            post (juce::String (binding.name) + " " + (on ? binding.onWord : binding.offWord), juce::String ("action.fxmute"));
+            postFeedback (*this, juce::String (binding.name) + " " + (on ? binding.onWord : binding.offWord), juce::String ("action.fxmute"));
         };
     }
 }
@@ -188,7 +182,7 @@ void FXTab::installValueHandlers()
         knob.onValueChange = [this, &knob, binding]
         {
             const auto text = binding.prefix + juce::String (knob.getValue(), binding.decimals) + binding.suffix;
-            post (knob, text, juce::String (binding.parameterId));
+            postFeedback (*this, knob, text, juce::String (binding.parameterId));
         };
     }
 
@@ -203,7 +197,7 @@ void FXTab::installValueHandlers()
             else if (&box == &verbModeBox)
                 updateVerbControlsVisibility();
 
-            post (binding.prefix + box.getText(), juce::String (binding.parameterId));
+            postFeedback (*this, binding.prefix + box.getText(), juce::String (binding.parameterId));
         };
     }
 }
@@ -257,14 +251,7 @@ void FXTab::paint (juce::Graphics& g)
     g.fillAll (scheme.background);
 
     for (const auto& panel : panelBounds)
-    {
-        const auto area = panel.toFloat();
-        g.setColour (scheme.panel);
-        g.fillRoundedRectangle (area, 6.0f);
-        g.setColour (scheme.panelOutline);
-        g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (area.getWidth() - 1.0f, 0.0f),
-                                juce::jmax (area.getHeight() - 1.0f, 0.0f), 6.0f, 1.0f);
-    }
+        PanelPainting::paintPanel (g, panel.toFloat());
 }
 
 void FXTab::resized()

@@ -79,8 +79,5 @@ private:
     void buildControls();
     void installValueHandlers();
 
-    template <typename... Args>
-    void post (Args&&... args);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXTab)
 };

@@ -1,6 +1,6 @@
 #include "pages/KitTab.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
 
@@ -146,8 +146,7 @@ void KitTab::loadClicked (int lane, int slot)
 {
     selectSlot (lane, slot);
 
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback (cellName (lane, slot) + ": load .wav", "action.loadsample");
+    postFeedback (*this, cellName (lane, slot) + ": load .wav", "action.loadsample");
 
     launchLoadForSlot (lane, slot);
 }

@@ -1,6 +1,6 @@
 #include "pages/MixerTab.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
@@ -44,13 +44,6 @@ MixerTab::~MixerTab()
     stopTimer();
 }
 
-template <typename... Args>
-void MixerTab::post (Args&&... args)
-{
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback (std::forward<Args> (args)...);
-}
-
 void MixerTab::bindSlider (juce::Slider& slider, SliderAttachment& attachment, const juce::String& parameterId,
                            std::function<juce::String (float)> describe)
 {
@@ -63,7 +56,7 @@ void MixerTab::bindSlider (juce::Slider& slider, SliderAttachment& attachment, c
     // Runs on every change; the anchored message lets through only those made with the pointer on the slider.
     slider.onValueChange = [this, &slider, parameterId, describe = std::move (describe)]
     {
-        post (slider, describe ((float) slider.getValue()), parameterId);
+        postFeedback (*this, slider, describe ((float) slider.getValue()), parameterId);
     };
 }
 
@@ -138,9 +131,9 @@ void MixerTab::bindMuteSolo (int lane)
     soloAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, soloId, soloButtons[i]);
 
     LaneSwitches::excludePartner (muteButtons[i], processor.parameters, soloId,
-                                  [this, name, muteId] (bool on) { post (name + (on ? " muted" : " unmuted"), muteId); });
+                                  [this, name, muteId] (bool on) { postFeedback (*this, name + (on ? " muted" : " unmuted"), muteId); });
     LaneSwitches::excludePartner (soloButtons[i], processor.parameters, muteId,
-                                  [this, name, soloId] (bool on) { post (name + (on ? " solo on" : " solo off"), soloId); });
+                                  [this, name, soloId] (bool on) { postFeedback (*this, name + (on ? " solo on" : " solo off"), soloId); });
 }
 
 void MixerTab::buildMasterStrip()
@@ -208,7 +201,7 @@ void MixerTab::setFxView (bool fx)
     masterViewButton.setButtonText (fx ? "FX" : "EQ");
 
     if (changed)
-        post (juce::String (fx ? "Mixer view: FX" : "Mixer view: EQ"), juce::String ("action.mixerview"));
+        postFeedback (*this, juce::String (fx ? "Mixer view: FX" : "Mixer view: EQ"), juce::String ("action.mixerview"));
 }
 
 void MixerTab::applyThemeColours()

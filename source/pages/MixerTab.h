@@ -83,8 +83,6 @@ private:
     void bindMuteSolo (int lane);
 
     /** Posts a status message through the editor above the page, if there is one. */
-    template <typename... Args>
-    void post (Args&&... args);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerTab)
 };

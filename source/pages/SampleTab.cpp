@@ -1,6 +1,6 @@
 #include "pages/SampleTab.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
 #include "pages/WaveformGeometry.h"
@@ -116,14 +116,12 @@ SampleTab::SampleTab (TinkerbeatAudioProcessor& processor) : drumProcessor (proc
     stopButton.onClick = [this]
     {
         drumProcessor.auditionStopRequest.exchange (true);
-        if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-            editor->showFeedback ("Audition stopped", "action.stopsample");
+        postFeedback (*this, "Audition stopped", "action.stopsample");
     };
     loadButton.onClick = [this]
     {
         const auto selection = currentSelection (drumProcessor);
-        if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-            editor->showFeedback (slotRefName (selection.lane, selection.slot) + ": load .wav", "action.loadsample");
+        postFeedback (*this, slotRefName (selection.lane, selection.slot) + ": load .wav", "action.loadsample");
         launchLoadForSelected();
     };
     resetButton.onClick = [this] { resetSelected(); };
@@ -201,9 +199,8 @@ void SampleTab::bindKnob (juce::Slider& knob, int index, Setter setter, ValueTex
             waveformView.repaint();
         }
 
-        if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-            editor->showFeedback (knob, slotRefName (target.lane, target.slot) + " " + word + ": " + valueText (knob.getValue()),
-                                  helpKey);
+        postFeedback (*this, knob, slotRefName (target.lane, target.slot) + " " + word + ": " + valueText (knob.getValue()),
+                      helpKey);
     };
 }
 
@@ -283,8 +280,7 @@ void SampleTab::cycleSlot (int step)
     storeSelection (drumProcessor, next);
     syncFromProcessor();
 
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback ("Editing " + slotRefName (next.lane, next.slot), "action.editsampleslot");
+    postFeedback (*this, "Editing " + slotRefName (next.lane, next.slot), "action.editsampleslot");
 }
 
 void SampleTab::selectionChangedFromCombos()
@@ -297,8 +293,7 @@ void SampleTab::selectionChangedFromCombos()
     storeSelection (drumProcessor, chosen);
     syncFromProcessor();
 
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback ("Editing " + slotRefName (chosen.lane, chosen.slot), "action.editsampleslot");
+    postFeedback (*this, "Editing " + slotRefName (chosen.lane, chosen.slot), "action.editsampleslot");
 }
 
 void SampleTab::auditionSelected()

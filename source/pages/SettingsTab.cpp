@@ -1,6 +1,7 @@
 #include "pages/SettingsTab.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 
@@ -39,7 +40,7 @@ SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p)
         if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
             editor->setTheme (index);
 
-        post ("Theme: " + themeButton.getButtonText(), juce::String ("action.theme"));
+        postFeedback (*this, "Theme: " + themeButton.getButtonText(), juce::String ("action.theme"));
     };
     addAndMakeVisible (themeButton);
 
@@ -56,13 +57,6 @@ SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p)
 SettingsTab::~SettingsTab()
 {
     stopTimer();
-}
-
-template <typename... Args>
-void SettingsTab::post (Args&&... args)
-{
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-        editor->showFeedback (std::forward<Args> (args)...);
 }
 
 bool SettingsTab::isStandalone() const
@@ -106,7 +100,7 @@ void SettingsTab::buildGlobalSwitches()
         const juce::String name (item.name), parameterId (item.parameterId);
         toggle.onClick = [this, &toggle, name, parameterId]
         {
-            post (name + (toggle.getToggleState() ? ": on" : ": off"), parameterId);
+            postFeedback (*this, name + (toggle.getToggleState() ? ": on" : ": off"), parameterId);
         };
         item.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, parameterId, toggle);
         addAndMakeVisible (toggle);
@@ -120,7 +114,7 @@ void SettingsTab::buildGlobalSwitches()
         const auto on = polyToggle.getToggleState();
         processor.drumProcessor.polymeterOn.exchange (on);
         phaseButton.setVisible (on);
-        post (juce::String (on ? "Polyrhythm: on" : "Polyrhythm: off"), juce::String ("action.polyrhythm"));
+        postFeedback (*this, juce::String (on ? "Polyrhythm: on" : "Polyrhythm: off"), juce::String ("action.polyrhythm"));
     };
     addAndMakeVisible (polyToggle);
 
@@ -131,7 +125,7 @@ void SettingsTab::buildGlobalSwitches()
         const auto sync = ! phaseSync.load();
         phaseSync.exchange (sync);
         phaseButton.setButtonText (phaseText (sync));
-        post ("Poly phase: " + juce::String (sync ? "Sync" : "Drift"), juce::String ("action.polyphase"));
+        postFeedback (*this, "Poly phase: " + juce::String (sync ? "Sync" : "Drift"), juce::String ("action.polyphase"));
     };
     addChildComponent (phaseButton);
     phaseButton.setVisible (drums.polymeterOn.load());
@@ -162,7 +156,7 @@ void SettingsTab::buildLaneRow (int lane)
     channelAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.parameters, channelId, channelCombo);
     channelCombo.onChange = [this, &channelCombo, name, channelId]
     {
-        post (name + " MIDI Ch: " + channelCombo.getText(), channelId);
+        postFeedback (*this, name + " MIDI Ch: " + channelCombo.getText(), channelId);
     };
     addAndMakeVisible (channelCombo);
 
@@ -178,7 +172,7 @@ void SettingsTab::buildLaneRow (int lane)
         auto text = name + " Audio Out: " + outputCombo.getText();
         if (! isOutputMapped (laneOutput (lane)))
             text << " Not Mapped. Enable this output in your host.";
-        post (text, outputId);
+        postFeedback (*this, text, outputId);
     };
     addAndMakeVisible (outputCombo);
     addLabel (*this, outputStatusLabels[i], {}, juce::Justification::centredLeft);
@@ -204,7 +198,7 @@ void SettingsTab::buildLaneRow (int lane)
             parameter->endChangeGesture();
         }
         noteNameLabels[i].setText (formatNoteName (note), juce::dontSendNotification);
-        post (name + " MIDI Note: " + juce::String (note) + " (" + formatNoteName (note) + ")", noteId);
+        postFeedback (*this, name + " MIDI Note: " + juce::String (note) + " (" + formatNoteName (note) + ")", noteId);
     };
     addAndMakeVisible (stepper);
 
@@ -219,9 +213,9 @@ void SettingsTab::buildLaneRow (int lane)
         addAndMakeVisible (*button);
     }
     LaneSwitches::excludePartner (muteButtons[i], processor.parameters, soloId,
-                                  [this, name, muteId] (bool on) { post (name + (on ? " muted" : " unmuted"), muteId); });
+                                  [this, name, muteId] (bool on) { postFeedback (*this, name + (on ? " muted" : " unmuted"), muteId); });
     LaneSwitches::excludePartner (soloButtons[i], processor.parameters, muteId,
-                                  [this, name, soloId] (bool on) { post (name + (on ? " solo on" : " solo off"), soloId); });
+                                  [this, name, soloId] (bool on) { postFeedback (*this, name + (on ? " solo on" : " solo off"), soloId); });
 }
 
 void SettingsTab::buildLinks()
@@ -231,8 +225,8 @@ void SettingsTab::buildLinks()
         link->setFont (juce::Font (15.0f), false, juce::Justification::centredLeft);
         addAndMakeVisible (*link);
     }
-    manualLink.onClick = [this] { post (juce::String ("Opening manual..."), juce::String ("action.manual")); };
-    makerLink.onClick = [this] { post (juce::String ("Opening Vantrel Audio..."), juce::String ("action.vantrel")); };
+    manualLink.onClick = [this] { postFeedback (*this, juce::String ("Opening manual..."), juce::String ("action.manual")); };
+    makerLink.onClick = [this] { postFeedback (*this, juce::String ("Opening Vantrel Audio..."), juce::String ("action.vantrel")); };
 
     addLabel (*this, orLabel, "or", juce::Justification::centred);
 }
@@ -328,14 +322,7 @@ void SettingsTab::paint (juce::Graphics& g)
     g.fillAll (scheme.background);
 
     for (const auto& panel : { topPanel, routingPanel, linksPanel })
-    {
-        const auto area = panel.toFloat();
-        g.setColour (scheme.panel);
-        g.fillRoundedRectangle (area, 6.0f);
-        g.setColour (scheme.panelOutline);
-        g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (area.getWidth() - 1.0f, 0.0f),
-                                juce::jmax (area.getHeight() - 1.0f, 0.0f), 6.0f, 1.0f);
-    }
+        PanelPainting::paintPanel (g, panel.toFloat());
 }
 
 void SettingsTab::resized()

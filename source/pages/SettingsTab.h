@@ -110,8 +110,5 @@ private:
     void buildLaneRow (int lane);
     void buildLinks();
 
-    template <typename... Args>
-    void post (Args&&... args);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsTab)
 };

@@ -1,6 +1,7 @@
 // The in-window dialog: its size and layout, every way of answering, and that its owner can delete it inside the
 // answer or while it is still open without any answer reaching freed memory.
 
+#include "editor/DialogButtons.h"
 #include "editor/InlineDialog.h"
 #include "editor/Theme.h"
 #include "support/DesktopUser.h"
@@ -57,17 +58,6 @@ protected:
     void recordAnswers (InlineDialog& dialog)
     {
         dialog.onResult = [answers = answers] (int result, InlineDialog*) { answers->push_back (result); };
-    }
-
-    static juce::TextButton& button (InlineDialog& dialog, const juce::String& text)
-    {
-        for (auto* child : dialog.getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
-                return *b;
-
-        ADD_FAILURE() << "no button " << text;
-        static juce::TextButton none;
-        return none;
     }
 
     static juce::TextEditor& field (InlineDialog& dialog, int index = 0)
@@ -127,15 +117,15 @@ TEST_F (InlineDialogOnScreen, PanelIsCentredWithFieldsBelowTheMessageAndButtonsR
     // Panel 382 x 166 centred in 961 x 600: x = 480 - 191, y = (600 - 166) / 2.
     const int x = 289, y = 217;
     EXPECT_EQ (field (dialog).getBounds(), juce::Rectangle<int> (x + 16, y + 70 + 18, 350, 28));
-    EXPECT_EQ (button (dialog, "Save As").getBounds(), juce::Rectangle<int> (x + 16, y + 122, 80, 28));
-    EXPECT_EQ (button (dialog, "Cancel").getBounds(), juce::Rectangle<int> (x + 16 + 270, y + 122, 80, 28));
+    EXPECT_EQ (dialogButton (dialog, "Save As").getBounds(), juce::Rectangle<int> (x + 16, y + 122, 80, 28));
+    EXPECT_EQ (dialogButton (dialog, "Cancel").getBounds(), juce::Rectangle<int> (x + 16 + 270, y + 122, 80, 28));
 }
 
 TEST_F (InlineDialogOnScreen, ClickedButtonAnswersItsResult)
 {
     auto& dialog = showSavePrompt();
-    user->click (button (dialog, "Delete"), { 40, 14 });
-    user->click (button (dialog, "Save As"), { 40, 14 });
+    user->click (dialogButton (dialog, "Delete"), { 40, 14 });
+    user->click (dialogButton (dialog, "Save As"), { 40, 14 });
 
     EXPECT_EQ (*answers, (std::vector<int> { kDelete, kSave }));
     EXPECT_EQ (dialogsShown(), 1) << "the dialog stays open until its owner removes it";
@@ -151,7 +141,7 @@ TEST_F (InlineDialogOnScreen, OwnerDeletesTheDialogInsideTheAnswer)
     };
     const auto callbackUses = answers.use_count();
 
-    user->click (button (dialog, "Overwrite"), { 40, 14 });
+    user->click (dialogButton (dialog, "Overwrite"), { 40, 14 });
 
     EXPECT_EQ (*answers, std::vector<int> { kOverwrite });
     EXPECT_EQ (dialogsShown(), 0);
@@ -271,8 +261,8 @@ TEST_F (InlineDialogOnScreen, FieldsAndButtonsAreFoundByTheirFirstNameOrResult)
 
     dialog.setButtonTextColour (kDelete, juce::Colours::red);
     dialog.setButtonTextColour (kCancel, juce::Colours::green);
-    EXPECT_EQ (button (dialog, "A").findColour (juce::TextButton::textColourOffId), juce::Colours::red);
-    EXPECT_EQ (button (dialog, "A").findColour (juce::TextButton::textColourOnId), juce::Colours::red);
-    EXPECT_NE (button (dialog, "B").findColour (juce::TextButton::textColourOffId), juce::Colours::red);
+    EXPECT_EQ (dialogButton (dialog, "A").findColour (juce::TextButton::textColourOffId), juce::Colours::red);
+    EXPECT_EQ (dialogButton (dialog, "A").findColour (juce::TextButton::textColourOnId), juce::Colours::red);
+    EXPECT_NE (dialogButton (dialog, "B").findColour (juce::TextButton::textColourOffId), juce::Colours::red);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // in-window dialogs with the user presets file read back afterwards, browsing both sections, the arrows, two
 // instances sharing one presets file, and a preset whose samples have gone.
 
+#include "editor/DialogButtons.h"
 #include "editor/InlineDialog.h"
 #include "support/EditorTest.h"
 #include "pages/SampleFiles.h"
@@ -49,16 +50,6 @@ struct Instance
         return texts;
     }
 
-    juce::TextButton& button (InlineDialog& dialog, const juce::String& text)
-    {
-        for (auto* child : dialog.getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
-                return *b;
-        ADD_FAILURE() << "no button " << text;
-        static juce::TextButton none;
-        return none;
-    }
-
     juce::TextEditor& nameField (InlineDialog& dialog)
     {
         for (auto* child : dialog.getChildren())
@@ -87,7 +78,7 @@ struct Instance
         auto* dialog = openDialog();
         ASSERT_NE (dialog, nullptr);
         typeName (*dialog, name);
-        click (button (*dialog, buttonText));
+        click (dialogButton (*dialog, buttonText));
     }
 
     /** Opens the browser by clicking the combo box, as the framework shows popups: on the next message. */
@@ -175,7 +166,7 @@ TEST_F (PresetRowOnScreen, SaveAsFromAFactoryPresetWritesTheUserFileAndSelectsTh
 
     setParameter (processor.parameters, "drumswing", 0.4f);
     instance.typeName (*dialog, "  Groove  ");
-    instance.click (instance.button (*dialog, "Save As"));
+    instance.click (dialogButton (*dialog, "Save As"));
 
     EXPECT_EQ (instance.openDialog(), nullptr);
     const auto onDisk = presetsOnDisk();
@@ -195,7 +186,7 @@ TEST_F (PresetRowOnScreen, BlankNameOrCancelWritesNothing)
     ASSERT_NE (instance.openDialog(), nullptr) << "a blank name keeps the dialog open";
     EXPECT_FALSE (PresetManager::getUserPresetsFile().exists());
 
-    instance.click (instance.button (*instance.openDialog(), "Cancel"));
+    instance.click (dialogButton (*instance.openDialog(), "Cancel"));
     EXPECT_EQ (instance.openDialog(), nullptr);
     EXPECT_FALSE (PresetManager::getUserPresetsFile().exists());
     EXPECT_EQ (instance.selectedName(), "Default");
@@ -244,20 +235,20 @@ TEST_F (PresetRowOnScreen, DeleteAsksFirstThenRemovesThePresetAndSelectsTheNextO
 
     // Cancelling the confirmation deletes nothing.
     instance.click (editor.savePresetButton);
-    instance.click (instance.button (*instance.openDialog(), "Delete"));
+    instance.click (dialogButton (*instance.openDialog(), "Delete"));
     auto* confirm = instance.openDialog();
     ASSERT_NE (confirm, nullptr);
     EXPECT_EQ (instance.buttonsOf (*confirm), juce::StringArray ("Delete", "Cancel"));
-    EXPECT_EQ (instance.button (*confirm, "Delete").findColour (juce::TextButton::textColourOffId), juce::Colours::red);
-    instance.click (instance.button (*confirm, "Cancel"));
+    EXPECT_EQ (dialogButton (*confirm, "Delete").findColour (juce::TextButton::textColourOffId), juce::Colours::red);
+    instance.click (dialogButton (*confirm, "Cancel"));
     EXPECT_EQ (instance.openDialog(), nullptr);
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("First", "Second"));
 
     // Confirmed: the preset that moves into its place is selected and applied.
     const auto generation = processor.stateGeneration.load();
     instance.click (editor.savePresetButton);
-    instance.click (instance.button (*instance.openDialog(), "Delete"));
-    instance.click (instance.button (*instance.openDialog(), "Delete"));
+    instance.click (dialogButton (*instance.openDialog(), "Delete"));
+    instance.click (dialogButton (*instance.openDialog(), "Delete"));
 
     EXPECT_EQ (instance.openDialog(), nullptr);
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("Second"));
@@ -267,8 +258,8 @@ TEST_F (PresetRowOnScreen, DeleteAsksFirstThenRemovesThePresetAndSelectsTheNextO
 
     // Deleting the last preset of the list falls back to "Default".
     instance.click (editor.savePresetButton);
-    instance.click (instance.button (*instance.openDialog(), "Delete"));
-    instance.click (instance.button (*instance.openDialog(), "Delete"));
+    instance.click (dialogButton (*instance.openDialog(), "Delete"));
+    instance.click (dialogButton (*instance.openDialog(), "Delete"));
     EXPECT_TRUE (namesOnDisk().isEmpty());
     EXPECT_EQ (instance.selectedName(), "Default");
     EXPECT_EQ (editor.savePresetButton.getButtonText(), "Save");
@@ -288,8 +279,8 @@ TEST_F (PresetRowOnScreen, TwoInstancesSavingAndDeletingKeepEachOthersPresets)
 
     // A deletes its own preset, the last of the list, which selects "Default"; B's stays.
     instance.click (editor.savePresetButton);
-    instance.click (instance.button (*instance.openDialog(), "Delete"));
-    instance.click (instance.button (*instance.openDialog(), "Delete"));
+    instance.click (dialogButton (*instance.openDialog(), "Delete"));
+    instance.click (dialogButton (*instance.openDialog(), "Delete"));
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("From A", "From B"));
 
     // B overwrites its own preset with a list that has not seen A's changes; A's preset stays.

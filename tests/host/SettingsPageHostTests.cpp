@@ -3,6 +3,7 @@
 // page's 10 Hz refresh. The window is read back from the screen of a display of this test program's own.
 
 #include "host/HostSupport.h"
+#include "support/MessageLoop.h"
 #include "support/PrivateDisplay.h"
 
 #include "host/X11Screen.h"
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <thread>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -24,36 +20,6 @@ const bool privateDisplay = PrivateDisplay::start();
 // The editor's design, which the window scales: 1012 x 672 in a plug-in, the tab bar 38 deep at y 16.
 constexpr double kDesignWidth = 1012.0, kDesignHeight = 672.0;
 constexpr int kTabBarTop = 16, kTabBarDepth = 38;
-
-/** Runs the message loop until `done`, or until a timer of `periodMs` started now has fired `periods` times: what
-    the module's timer of that period does at its next tick has happened by then, however slow the machine. */
-bool pumpForPeriods (const std::function<bool()>& done, int periodMs, int periods);
-
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
-
-bool pumpForPeriods (const std::function<bool()>& done, int periodMs, int periods)
-{
-    struct Clock : juce::Timer
-    {
-        int fired = 0;
-        void timerCallback() override { ++fired; }
-    } clock;
-    clock.startTimer (periodMs);
-
-    pumpUntil ([&] { return done() || clock.fired >= periods; }, 60000);
-    return done();
-}
 
 /** Enables or disables the host's output bus (1 .. 8) as a host does: deactivate, change the layout, reactivate, and
     play a block. */

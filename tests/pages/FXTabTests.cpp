@@ -3,7 +3,9 @@
 // meters follow the effects section's levels.
 
 #include "pages/FXTab.h"
+#include "pages/PageFixture.h"
 #include "pages/PageTestSupport.h"
+#include "support/RepaintRecorder.h"
 #include "hosting/SetParameter.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +15,7 @@ namespace
 using PageTest::pumpUntil;
 using PageTest::runMessageLoopFor;
 
-struct FxPage : ::testing::Test
-{
-    FxPage() { page.setSize (1012, 556); }
-
-    float parameterValue (const juce::String& id)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        return parameter->convertFrom0to1 (parameter->getValue());
-    }
-
-    TinkerbeatAudioProcessor processor;
-    FXTab page { processor };
-};
+using FxPage = PageTest::PageFixture<FXTab>;
 
 /** The page on the screen, for tests that type into it: the keyboard focus is the display's. */
 struct FxPageOnScreen : FxPage
@@ -162,9 +152,9 @@ TEST_F (FxPage, MetersFollowTheEffectLevelsAndTheGainReduction)
 TEST_F (FxPage, AMeterTickRepaintsOnlyTheMeterThatMoved)
 {
     page.setVisible (true);
-    auto& recorder = PageTest::RepaintRecorder::install (page);
+    RepaintRecorder recorder (page);
     runMessageLoopFor (100);
-    EXPECT_EQ (recorder.totalArea(), 0) << "a silent page repaints nothing";
+    EXPECT_EQ (recorder.area(), 0) << "a silent page repaints nothing";
 
     processor.fxSection.driveLevel = 0.5f;
     ASSERT_TRUE (pumpUntil ([this] { return page.driveMeter.level > 0.0f; }, 5000));

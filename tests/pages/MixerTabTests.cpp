@@ -3,7 +3,9 @@
 
 #include "pages/MixerTab.h"
 #include "pages/MixerValueText.h"
+#include "pages/PageFixture.h"
 #include "pages/PageTestSupport.h"
+#include "support/RepaintRecorder.h"
 #include "hosting/SetParameter.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +15,7 @@ namespace
 using PageTest::pumpUntil;
 using PageTest::runMessageLoopFor;
 
-float parameterValue (TinkerbeatAudioProcessor& processor, const juce::String& id)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    return parameter->convertFrom0to1 (parameter->getValue());
-}
-
-struct MixerPage : ::testing::Test
-{
-    MixerPage()
-    {
-        page.setSize (1012, 556);
-    }
-
-    TinkerbeatAudioProcessor processor;
-    MixerTab page { processor };
-};
+using MixerPage = PageTest::PageFixture<MixerTab>;
 
 TEST (MixerValueTexts, ReadLikeTheLevelsTheyName)
 {
@@ -94,21 +81,21 @@ TEST_F (MixerPage, FadersAndKnobsMoveTheirParametersAndDoubleClickRestoresTheDef
     {
         SCOPED_TRACE (c.parameterId);
         user.dragVertically (*c.control, -40); // upwards raises
-        EXPECT_GT (parameterValue (processor, c.parameterId), c.defaultValue);
+        EXPECT_GT (parameterValue (c.parameterId), c.defaultValue);
 
         user.doubleClick (*c.control);
-        EXPECT_FLOAT_EQ (parameterValue (processor, c.parameterId), c.defaultValue);
+        EXPECT_FLOAT_EQ (parameterValue (c.parameterId), c.defaultValue);
 
         user.dragVertically (*c.control, 30);
-        EXPECT_LT (parameterValue (processor, c.parameterId), c.defaultValue);
+        EXPECT_LT (parameterValue (c.parameterId), c.defaultValue);
 
         user.click (*c.control, juce::ModifierKeys::altModifier);
-        EXPECT_FLOAT_EQ (parameterValue (processor, c.parameterId), c.defaultValue);
+        EXPECT_FLOAT_EQ (parameterValue (c.parameterId), c.defaultValue);
     }
 
     page.setFxView (true);
     user.dragVertically (page.verbSendKnobs[7], -40);
-    EXPECT_GT (parameterValue (processor, "drumcymbalverbsend"), 0.0f);
+    EXPECT_GT (parameterValue ("drumcymbalverbsend"), 0.0f);
 }
 
 TEST_F (MixerPage, EveryControlFollowsTheHost)
@@ -136,26 +123,26 @@ TEST_F (MixerPage, MuteAndSoloOfOneLaneExcludeEachOtherOnAUsersClickAndHostAutom
     PageTest::PageUser user (page);
 
     user.click (page.soloButtons[3]);
-    EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 1.0f);
+    EXPECT_EQ (parameterValue ("drumchatsolo"), 1.0f);
 
     user.click (page.muteButtons[3]);
-    EXPECT_EQ (parameterValue (processor, "drumchatmute"), 1.0f);
-    EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "mute on turns the lane's solo off";
+    EXPECT_EQ (parameterValue ("drumchatmute"), 1.0f);
+    EXPECT_EQ (parameterValue ("drumchatsolo"), 0.0f) << "mute on turns the lane's solo off";
     EXPECT_FALSE (page.soloButtons[3].getToggleState());
 
     user.click (page.muteButtons[3]);
-    EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "mute off leaves solo alone";
+    EXPECT_EQ (parameterValue ("drumchatsolo"), 0.0f) << "mute off leaves solo alone";
 
     user.click (page.soloButtons[0]);
-    EXPECT_EQ (parameterValue (processor, "drumchatsolo"), 0.0f) << "the rule stays within one lane";
+    EXPECT_EQ (parameterValue ("drumchatsolo"), 0.0f) << "the rule stays within one lane";
 
     // The host's automation moves the kick's mute while its solo is on: the switch follows, and the solo stays,
     // as a host's automation never rewrites another parameter.
-    ASSERT_EQ (parameterValue (processor, "drumkicksolo"), 1.0f);
+    ASSERT_EQ (parameterValue ("drumkicksolo"), 1.0f);
     setParameter (processor.parameters, "drumkickmute", 1.0f);
     runMessageLoopFor (30);
     EXPECT_TRUE (page.muteButtons[0].getToggleState());
-    EXPECT_EQ (parameterValue (processor, "drumkicksolo"), 1.0f);
+    EXPECT_EQ (parameterValue ("drumkicksolo"), 1.0f);
     EXPECT_TRUE (page.soloButtons[0].getToggleState());
 }
 
@@ -198,9 +185,9 @@ TEST_F (MixerPage, MetersTakeTheEngineLevelsAndFallByAFactorPerTick)
 TEST_F (MixerPage, AMeterTickRepaintsOnlyTheFaderWhoseLevelMoved)
 {
     page.setVisible (true);
-    auto& recorder = PageTest::RepaintRecorder::install (page);
+    RepaintRecorder recorder (page);
     runMessageLoopFor (100);
-    EXPECT_EQ (recorder.totalArea(), 0) << "a silent page repaints nothing";
+    EXPECT_EQ (recorder.area(), 0) << "a silent page repaints nothing";
 
     processor.laneLevels[5] = 0.5f;
     ASSERT_TRUE (pumpUntil ([this] { return page.faders[5].level > 0.0f; }, 5000));
@@ -208,7 +195,7 @@ TEST_F (MixerPage, AMeterTickRepaintsOnlyTheFaderWhoseLevelMoved)
     ASSERT_FALSE (recorder.areas.isEmpty());
     for (const auto& area : recorder.areas)
         EXPECT_TRUE (page.faders[5].getBounds().contains (area)) << area.toString();
-    EXPECT_LE (recorder.totalArea(), page.faders[5].getWidth() * page.faders[5].getHeight());
+    EXPECT_LE (recorder.area(), page.faders[5].getWidth() * page.faders[5].getHeight());
     EXPECT_FALSE (recorder.wholeComponent);
 }
 } // namespace

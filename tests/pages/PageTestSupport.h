@@ -1,10 +1,10 @@
 #pragma once
 
 // What the page tests share: a page in a window of its own that a user's mouse and keyboard reach through the
-// window's peer, the message loop run until something happens (timers, asynchronous updates), and a recorder of
-// the areas a component asks to repaint.
+// window's peer, and the message loop run until something happens (timers, asynchronous updates).
 
 #include "support/DesktopUser.h"
+#include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,35 +13,8 @@
 
 namespace PageTest
 {
-/** Runs the message loop until `done` answers true or `timeoutMs` has passed; true when it was done. */
-inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
-
-/** Runs the message loop until `done` answers true or a timer of `periodMs` started now has fired `periods` times.
-    Whatever another timer of that period does at its next tick has happened by then, however slow the machine:
-    true when `done` came first. */
-inline bool pumpForPeriods (const std::function<bool()>& done, int periodMs, int periods)
-{
-    struct Clock : juce::Timer
-    {
-        int fired = 0;
-        void timerCallback() override { ++fired; }
-    } clock;
-    clock.startTimer (periodMs);
-
-    pumpUntil ([&] { return done() || clock.fired >= periods; }, 60000);
-    return done();
-}
+using ::pumpForPeriods;
+using ::pumpUntil;
 
 /** Runs the message loop for `ms` milliseconds. */
 inline void runMessageLoopFor (int ms)
@@ -93,43 +66,5 @@ public:
     }
 
     static juce::Point<int> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre(); }
-};
-
-/** Records the areas a component is asked to repaint, its children's included, in the component's own
-    coordinates. Install with `RepaintRecorder::install`; the component owns it. The component then paints
-    nothing itself: for counting only. */
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    static RepaintRecorder& install (juce::Component& c)
-    {
-        auto* recorder = new RepaintRecorder();
-        c.setCachedComponentImage (recorder);
-        recorder->clear();
-        return *recorder;
-    }
-
-    void clear()
-    {
-        areas.clear();
-        wholeComponent = false;
-    }
-
-    /** Total repainted pixels: the sum of the recorded rectangles' areas. */
-    int totalArea() const
-    {
-        int sum = 0;
-        for (const auto& r : areas)
-            sum += r.getWidth() * r.getHeight();
-        return sum;
-    }
-
-    juce::Array<juce::Rectangle<int>> areas;
-    bool wholeComponent = false;
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { wholeComponent = true; return false; }
-    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
-    void releaseResources() override {}
 };
 } // namespace PageTest

@@ -23,31 +23,15 @@ struct ChosenSampleFiles
     /** A mono 16-bit sine at 44.1 kHz whose phase moves by `step` per sample. */
     static void writeTone (const juce::File& file, int numSamples, float step)
     {
-        file.deleteFile();
-        auto stream = file.createOutputStream();
-        ASSERT_NE (stream, nullptr);
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), 44100.0, 1, 16, {}, 0));
-        ASSERT_NE (writer, nullptr);
-
         juce::AudioBuffer<float> audio (1, numSamples);
         for (int i = 0; i < numSamples; ++i)
             audio.setSample (0, i, 0.8f * std::sin ((float) i * step));
-        writer->writeFromAudioSampleBuffer (audio, 0, numSamples);
+        writeMonoWav (file, audio);
     }
 
     /** A mono 16-bit drum-like hit at 44.1 kHz: a falling sine under a fast decay, with a little noise. */
     static void writeHit (const juce::File& file, int numSamples)
     {
-        file.deleteFile();
-        auto stream = file.createOutputStream();
-        ASSERT_NE (stream, nullptr);
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), 44100.0, 1, 16, {}, 0));
-        ASSERT_NE (writer, nullptr);
-
         juce::Random noise (7);
         juce::AudioBuffer<float> audio (1, numSamples);
         double phase = 0.0;
@@ -58,7 +42,21 @@ struct ChosenSampleFiles
             const auto envelope = std::exp (-t * 9.0);
             audio.setSample (0, i, (float) (envelope * (0.85 * std::sin (phase) + 0.1 * (noise.nextDouble() * 2.0 - 1.0))));
         }
-        writer->writeFromAudioSampleBuffer (audio, 0, numSamples);
+        writeMonoWav (file, audio);
+    }
+
+    /** Replaces the file with the first channel of the audio, as a 16-bit WAV at 44.1 kHz. */
+    static void writeMonoWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
+    {
+        file.deleteFile();
+        auto stream = file.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.release(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
 
     /** A PCM header claiming `frames` mono 16-bit frames, with no data behind it. */

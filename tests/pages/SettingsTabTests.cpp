@@ -1,6 +1,7 @@
 // The settings page as a user meets it: global switches, the routing rows with their "Not Mapped" warning that
 // follows the host's outputs, the MIDI note steppers, polyrhythm with its phase mode, and the links.
 
+#include "pages/PageFixture.h"
 #include "pages/PageTestSupport.h"
 #include "pages/SettingsTab.h"
 #include "support/ScopedWrapperType.h"
@@ -28,19 +29,7 @@ void setOutputBusEnabled (TinkerbeatAudioProcessor& processor, int bus, bool ena
     processor.processBlock (buffer, midi);
 }
 
-struct SettingsPage : ::testing::Test
-{
-    SettingsPage() { page.setSize (1012, 556); }
-
-    float parameterValue (const juce::String& id)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        return parameter->convertFrom0to1 (parameter->getValue());
-    }
-
-    TinkerbeatAudioProcessor processor;
-    SettingsTab page { processor };
-};
+using SettingsPage = PageTest::PageFixture<SettingsTab>;
 
 /** The page on the screen, for tests that type into it: the keyboard focus is the display's. */
 struct SettingsPageOnScreen : SettingsPage
