@@ -17,7 +17,14 @@ const juce::String kDefaultId ("a1b2c3d4");
 /** One plug-in instance with its window on the screen, so that the mouse and the keyboard reach it. */
 struct Instance
 {
-    Instance() { user = std::make_unique<DesktopUser> (editor, DesktopUser::Placement::onScreen); }
+    Instance()
+    {
+        // The display's real pointer rests wherever the last test left it; over the browser's list it would mark the
+        // row beneath it. Park it below and right of any window.
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+        user = std::make_unique<DesktopUser> (editor, DesktopUser::Placement::onScreen);
+    }
     ~Instance() { user.reset(); }
 
     TinkerbeatAudioProcessor processor;
