@@ -103,6 +103,47 @@ public:
                   float gainL, float gainR) const noexcept;
 
 private:
+    /** addInto for a voice that never reads whole samples at full envelope (a pitched one) under a fade that
+        holds still: the same frames, in a loop free of the run and fade bookkeeping. */
+    template <bool Stereo>
+    bool addSteady (float* outL, float* outR, int numFrames, double& position, double& elapsed, float fadeGain,
+                    float gainL, float gainR) const noexcept
+    {
+        const auto end = (double) numSamples;
+        auto p = position, t = elapsed;   // locals, so that the output writes need not reload them
+        auto sounding = true;
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            if (p >= end)
+            {
+                sounding = false;
+                break;
+            }
+
+            const auto envelope = envelopeAt (t);
+            if (envelope < 0.0f)
+            {
+                sounding = false;
+                break;
+            }
+
+            const auto scale = envelope * fadeGain;
+            float l, r;
+            readFrame (p, l, r);
+            outL[i] += l * gainL * scale;
+            if constexpr (Stereo)
+                outR[i] += r * gainR * scale;
+
+            p += ratio;
+            t += timeStep;
+        }
+
+        position = p;
+        elapsed = t;
+        return sounding && p < end;
+    }
+
     /** How many of the next samples, at most `limit`, the voice plays at full envelope on whole samples from
         `position` and `elapsed`: unpitched, past the attack, before the fade and the sample's end. Their frames are
         the samples themselves. The count reads the times as elapsed + n / rate, so at the edge of the fade it

@@ -28,6 +28,10 @@ bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, in
 bool VoicePlayback::addInto (float* outL, float* outR, int numFrames, double& position, double& elapsed,
                              LinearFade& fade, float gainL, float gainR) const noexcept
 {
+    if (ratio != 1.0 && fade.step == 0.0f && fade.gain > 0.0f)
+        return outR != nullptr ? addSteady<true> (outL, outR, numFrames, position, elapsed, fade.gain, gainL, gainR)
+                               : addSteady<false> (outL, outR, numFrames, position, elapsed, fade.gain, gainL, gainR);
+
     const auto end = (double) numSamples;
     int i = 0;
 
