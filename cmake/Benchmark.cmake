@@ -14,12 +14,6 @@ foreach(bench TinkerbeatBench FxBench EditorBench)
     set_target_properties(${bench} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 endforeach()
 
-# The engine benchmarks still borrow the tests' play head and parameter helpers; the editor's takes nothing from
-# the tests.
-foreach(bench TinkerbeatBench FxBench)
-    target_include_directories(${bench} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-endforeach()
-
 target_sources(TinkerbeatBench PRIVATE bench/EngineBench.cpp)
 target_sources(FxBench PRIVATE bench/FxBench.cpp)
 target_sources(EditorBench PRIVATE bench/EditorBench.cpp)

@@ -37,7 +37,7 @@ inline double sumOfSquares (const float* x, int numSamples) noexcept
         for (int j = 0; j < kWays; ++j)
             partial[j] += (double) x[i + j] * (double) x[i + j];
 
-    for (int j = 0; i < numSamples; ++i, ++j)
+    for (int j = 0; j < kWays && i < numSamples; ++i, ++j) // fewer than kWays samples are left
         partial[j] += (double) x[i] * (double) x[i];
 
     return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));

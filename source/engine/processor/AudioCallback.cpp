@@ -102,11 +102,11 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     lastPlaying = transport.playing;
     lastArrangerOn = arrangerOn;
 
-    drumProcessor.process (transport.playing, transport.position, applying, landed, numSamples,
-                           transport.bpm / (sampleRate * 60.0));
+    const auto beatsPerSample = transport.bpm / (sampleRate * 60.0);
+    drumProcessor.process (transport.playing, transport.position, applying, landed, numSamples, beatsPerSample);
 
     if (wrapperType == wrapperType_Standalone && transport.playing)
-        standalonePosition += (double) numSamples * transport.bpm / (sampleRate * 60.0);
+        standalonePosition += (double) numSamples * beatsPerSample;
 
     updateAudibility();
     sendMidiOutput (midiOut, midiOffset, numSamples, transport.playing);
@@ -287,19 +287,18 @@ const DrumProcessor::SampleSlot& laneSlot (const DrumProcessor& dp, int lane, in
 }
 } // namespace
 
-float TinkerbeatAudioProcessor::loudestSoundingNow (int lane) const
+TinkerbeatAudioProcessor::SoundingGains TinkerbeatAudioProcessor::soundingGains (int lane) const
 {
     const auto& dp = drumProcessor;
     const auto& tail = dp.retriggerTails[lane];
-    auto loudest = 0.0f;
+    return { dp.voiceActive[lane] ? slotGain (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane] : 0.0f,
+             tail.active ? slotGain (laneSlot (dp, lane, tail.slot)) * tail.velocity : 0.0f };
+}
 
-    if (dp.voiceActive[lane])
-        loudest = slotGain (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane];
-
-    if (tail.active)
-        loudest = std::max (loudest, slotGain (laneSlot (dp, lane, tail.slot)) * tail.velocity);
-
-    return loudest;
+float TinkerbeatAudioProcessor::loudestSoundingNow (int lane) const
+{
+    const auto gains = soundingGains (lane);
+    return std::max (gains.voice, gains.tail);
 }
 
 void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int length, float scale, float gainL, float gainR)
@@ -309,10 +308,9 @@ void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int lengt
 
     auto& dp = drumProcessor;
     auto& tail = dp.retriggerTails[lane];
-    const auto voiceGain = dp.voiceActive[lane] ? slotGain (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane] : 0.0f;
-    const auto tailGain = tail.active ? slotGain (laneSlot (dp, lane, tail.slot)) * tail.velocity : 0.0f;
-    const auto voiceRel = scale > 0.0f ? voiceGain / scale : 0.0f;
-    const auto tailRel = scale > 0.0f ? tailGain / scale : 0.0f;
+    const auto gains = soundingGains (lane);
+    const auto voiceRel = scale > 0.0f ? gains.voice / scale : 0.0f;
+    const auto tailRel = scale > 0.0f ? gains.tail / scale : 0.0f;
 
     juce::AudioBuffer<float> stretch (voiceScratch.getArrayOfWritePointers(), 2, start, length);
     renderLaneVoice (lane, stretch, length, gainL * voiceRel, gainR * voiceRel); // writes the whole stretch

@@ -162,6 +162,9 @@ private:
     void updateAudibility();
     bool anyLaneBusy() const;
     void renderLaneStrip (int lane, int numSamples, bool soundOn);
+    struct SoundingGains { float voice, tail; };
+    /** The slot gain times velocity of the lane's sounding voice and of its tail (0 for what is silent). */
+    SoundingGains soundingGains (int lane) const;
     float loudestSoundingNow (int lane) const;
     void renderLaneStretch (int lane, int start, int length, float scale, float gainL, float gainR);
 

@@ -76,15 +76,8 @@ void DrumProcessor::releaseVoicesForPatchLoad()
 {
     for (int lane = 0; lane < NUM_LANES; ++lane)
     {
-        if (voiceActive[lane])
-        {
-            captureRetriggerTail (lane);
-            voiceActive[lane] = false;
-        }
-        else
-        {
-            voiceDeclick[lane] = retriggerTails[lane].active;
-        }
+        captureRetriggerTail (lane); // without a sounding voice it only marks the next one's fade-in
+        voiceActive[lane] = false;
     }
 }
 
