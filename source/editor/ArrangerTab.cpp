@@ -47,11 +47,6 @@ void ArrangerTab::chainReloaded()
     refreshTimeline();
 }
 
-void ArrangerTab::resetCaretToEnd()
-{
-    caret = chainCount();
-}
-
 void ArrangerTab::selectSlot (int slot)
 {
     if (slot < 0 || slot > chainCount())

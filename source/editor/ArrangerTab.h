@@ -24,9 +24,6 @@ public:
     /** After a preset load or state restore: the append cell is selected again and the timeline redrawn. */
     void chainReloaded();
 
-    /** Selects the append cell. */
-    void resetCaretToEnd();
-
     /** Selects a slot, or the append cell for `chainCount`; anything else is ignored. No message. */
     void selectSlot (int slot);
 

@@ -124,8 +124,7 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
     swingSlider.onValueChange = [this] {
         // Halves go to the even neighbour (the default rounding mode).
         const auto percent = (int) std::nearbyint (swingSlider.getValue() * 100.0);
-        if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-            editor->showFeedback (swingSlider, "Swing: " + juce::String (percent) + "%", "drumswing");
+        postFeedback (*this, swingSlider, "Swing: " + juce::String (percent) + "%", "drumswing");
     };
     addAndMakeVisible (swingSlider);
 

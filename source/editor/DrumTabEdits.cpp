@@ -4,13 +4,13 @@
 
 #include "editor/EditorMessages.h"
 #include "editor/Theme.h"
+#include "pages/LaneSwitches.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr int kNumStarValues = 5; // off, slots 1 to 4
-constexpr juce::uint32 kMuteOnColour = 0xFFC24A4A; // the same red in both themes
 
 juce::String laneName (int lane) { return DrumLanes::kLanes[(size_t) lane].displayName; }
 
@@ -329,7 +329,6 @@ void DrumTab::applyThemeColours()
     const auto& scheme = *Theme::gActive;
     const auto cell = scheme.cell;
     const auto text = scheme.text;
-    const auto control = scheme.control;
     const auto accent = scheme.accent;
 
     for (auto& lane : stepButtons)
@@ -360,17 +359,8 @@ void DrumTab::applyThemeColours()
         slot.setColour (juce::TextButton::textColourOffId, text);
         slot.setColour (juce::TextButton::textColourOnId, text);
 
-        auto& mute = getMuteButton (lane);
-        mute.setColour (juce::TextButton::buttonColourId, control);
-        mute.setColour (juce::TextButton::buttonOnColourId, juce::Colour (kMuteOnColour));
-        mute.setColour (juce::TextButton::textColourOffId, text);
-        mute.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-
-        auto& solo = getSoloButton (lane);
-        solo.setColour (juce::TextButton::buttonColourId, control);
-        solo.setColour (juce::TextButton::buttonOnColourId, scheme.playhead);
-        solo.setColour (juce::TextButton::textColourOffId, text);
-        solo.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+        LaneSwitches::colour (getMuteButton (lane), LaneSwitches::kMutedColour);
+        LaneSwitches::colour (getSoloButton (lane), scheme.playhead);
     }
 
     swingSlider.setColour (juce::Slider::backgroundColourId, cell);

@@ -21,7 +21,6 @@ public:
     void setValue (int newValue);
 
     int getValue() const noexcept { return value; }
-    int getMinimum() const noexcept { return minimum; }
     int getMaximum() const noexcept { return maximum; }
 
     void mouseDown (const juce::MouseEvent&) override;

@@ -40,7 +40,6 @@ public:
     void onSceneButtonClicked (int index);
 
     int getCurrentScene() const noexcept { return currentScene; }
-    int getPlayingScene() const noexcept { return playingScene; }
     juce::TextButton& getButton (int index) { return sceneButtons[(size_t) index]; }
 
     void lookAndFeelChanged() override;

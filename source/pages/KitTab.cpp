@@ -1,6 +1,7 @@
 #include "pages/KitTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
 
@@ -93,7 +94,6 @@ void KitTab::selectSlot (int lane, int slot)
 
 void KitTab::auditionSlot (int lane, int slot)
 {
-    auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>();
     const auto missing = drumProcessor.isSlotMissing (lane, slot);
     const auto empty = drumProcessor.isSlotEmpty (lane, slot);
 
@@ -104,14 +104,11 @@ void KitTab::auditionSlot (int lane, int slot)
         return;
     }
 
-    if (editor == nullptr)
-        return;
-
     if (missing)
-        editor->showFeedback (cellName (lane, slot) + ": missing \"" + drumProcessor.getSlotDisplayName (lane, slot) + "\"",
-                              "action.playsample");
+        postFeedback (*this, cellName (lane, slot) + ": missing \"" + drumProcessor.getSlotDisplayName (lane, slot) + "\"",
+                      "action.playsample");
     else
-        editor->showFeedback (cellName (lane, slot) + ": empty", "action.playsample");
+        postFeedback (*this, cellName (lane, slot) + ": empty", "action.playsample");
 }
 
 void KitTab::launchLoadForSlot (int lane, int slot)
@@ -262,10 +259,7 @@ void KitTab::paint (juce::Graphics& g)
 
     g.fillAll (scheme.background);
 
-    g.setColour (scheme.panel);
-    g.fillRoundedRectangle (16.0f, 10.0f, (float) width - 32.0f, 546.0f, 6.0f);
-    g.setColour (scheme.panelOutline);
-    g.drawRoundedRectangle (16.5f, 10.5f, (float) std::max (width - 33, 0), 545.0f, 6.0f, 1.0f);
+    PanelPainting::paintPanel (g, { 16.0f, 10.0f, (float) width - 32.0f, 546.0f });
 
     const auto selectedLane = drumProcessor.selectedLane.load();
     const auto selectedSlot = drumProcessor.selectedSlot.load();

@@ -1,6 +1,7 @@
 #include "pages/MixerTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
@@ -244,10 +245,7 @@ void MixerTab::paint (juce::Graphics& g)
     for (int k = 0; k < kNumStrips; ++k)
     {
         const auto x = (float) (16 + k * (columnWidth + 10));
-        g.setColour (scheme.panel);
-        g.fillRoundedRectangle (x, 10.0f, (float) columnWidth, 546.0f, 6.0f);
-        g.setColour (scheme.panelOutline);
-        g.drawRoundedRectangle (x + 0.5f, 10.5f, (float) juce::jmax (columnWidth - 1, 0), 545.0f, 6.0f, 1.0f);
+        PanelPainting::paintPanel (g, { x, 10.0f, (float) columnWidth, 546.0f });
     }
 }
 

@@ -25,8 +25,6 @@ public:
     /** Shows the sends and drive (true) or the EQ (false) on all nine strips; posts a message when it changes. */
     void setFxView (bool fx);
 
-    bool isFxView() const noexcept { return fxView; }
-
     /** Recolours the page's own components from the active scheme. */
     void applyThemeColours();
 

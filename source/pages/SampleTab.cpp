@@ -1,6 +1,7 @@
 #include "pages/SampleTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
 #include "pages/WaveformGeometry.h"
@@ -69,15 +70,6 @@ const KnobSpec kKnobs[7] = {
 
 #undef TINKERBEAT_SLOT_FIELD
 
-void drawPanel (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const auto& scheme = *Theme::gActive;
-    g.setColour (scheme.panel);
-    g.fillRoundedRectangle (area, 6.0f);
-    g.setColour (scheme.panelOutline);
-    g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, std::max (area.getWidth() - 1.0f, 0.0f),
-                            std::max (area.getHeight() - 1.0f, 0.0f), 6.0f, 1.0f);
-}
 } // namespace
 
 juce::String slotRefName (int lane, int slot)
@@ -300,7 +292,6 @@ void SampleTab::auditionSelected()
 {
     const auto selection = currentSelection (drumProcessor);
     const auto ref = slotRefName (selection.lane, selection.slot);
-    auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>();
 
     juce::String message;
     if (drumProcessor.isSlotMissing (selection.lane, selection.slot))
@@ -313,8 +304,7 @@ void SampleTab::auditionSelected()
         message = ref + ": " + drumProcessor.getSlotDisplayName (selection.lane, selection.slot);
     }
 
-    if (editor != nullptr)
-        editor->showFeedback (message, "action.playsample");
+    postFeedback (*this, message, "action.playsample");
 }
 
 void SampleTab::resetSelected()
@@ -416,9 +406,9 @@ void SampleTab::paint (juce::Graphics& g)
     const auto width = (float) getWidth();
     g.fillAll (Theme::gActive->background);
 
-    drawPanel (g, { 16.0f, 10.0f, width - 32.0f, 46.0f });
-    drawPanel (g, { 16.0f, 66.0f, width - 32.0f, 334.0f });
-    drawPanel (g, { 16.0f, 410.0f, width - 32.0f, 146.0f });
+    PanelPainting::paintPanel (g, { 16.0f, 10.0f, width - 32.0f, 46.0f });
+    PanelPainting::paintPanel (g, { 16.0f, 66.0f, width - 32.0f, 334.0f });
+    PanelPainting::paintPanel (g, { 16.0f, 410.0f, width - 32.0f, 146.0f });
 }
 
 void SampleTab::resized()

@@ -176,6 +176,7 @@ void SettingsTab::buildLaneRow (int lane)
     };
     addAndMakeVisible (outputCombo);
     addLabel (*this, outputStatusLabels[i], {}, juce::Justification::centredLeft);
+    outputStatusLabels[i].setTooltip (kNotMappedTip); // the label shows text only while the output is not mapped
 
     // The standalone plays every lane on its one output.
     for (juce::Component* c : { (juce::Component*) &outputLabels[i], (juce::Component*) &outputCombo, (juce::Component*) &outputStatusLabels[i] })
@@ -252,8 +253,6 @@ void SettingsTab::refreshFromParameters()
         const juce::String status (mapped ? "" : "Not Mapped");
         if (outputStatusLabels[i].getText() != status)
             outputStatusLabels[i].setText (status, juce::dontSendNotification);
-        if (outputStatusLabels[i].getTooltip() != kNotMappedTip)
-            outputStatusLabels[i].setTooltip (kNotMappedTip);
         const auto& comboTip = mapped ? kMappedTip : kNotMappedTip;
         if (outputCombos[i].getTooltip() != comboTip)
             outputCombos[i].setTooltip (comboTip);
