@@ -56,3 +56,5 @@ target_precompile_headers(Tinkerbeat PRIVATE
     <juce_dsp/juce_dsp.h>)
 file(GLOB_RECURSE TINKERBEAT_JUCE_MODULE_SOURCES "${JUCE_MODULES_DIR}/*.cpp" "${JUCE_MODULES_DIR}/*.c")
 set_source_files_properties(${TINKERBEAT_JUCE_MODULE_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# It asks for the framework's X11 declarations, which the precompiled header was parsed without.
+set_source_files_properties(source/editor/QueuedInputWatch.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

@@ -67,6 +67,10 @@ target_precompile_headers(TinkerbeatTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/processor/PluginProcessor.h"
     <gtest/gtest.h>)
 
+# One test plays a second client of the display, as another program sending input would.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(TinkerbeatTests PRIVATE PkgConfig::X11)
+
 tinkerbeat_discover_tests(TinkerbeatTests TIMEOUT 300)
 
 include(cmake/HostTests.cmake)

@@ -5,6 +5,7 @@
 #include "editor/MessageStrip.h"
 #include "editor/PresetComboBox.h"
 #include "editor/PresetPanel.h"
+#include "editor/QueuedInputWatch.h"
 #include "editor/StepperControl.h"
 #include "editor/TinkerbeatLookAndFeel.h"
 #include "engine/processor/PluginProcessor.h"
@@ -174,6 +175,9 @@ public:
 private:
     /** Shows the tooltips that pages set on their controls, inside the scaled content. */
     juce::TooltipWindow tooltipWindow { &content };
+
+    /** The tooltip window's pointer queries can leave a click waiting in the X library's queue; this hands it on. */
+    QueuedInputWatch inputWatch { *this };
 
 public:
     // The standalone application's scripted runs, started only by the auto-run harness.
