@@ -4,7 +4,7 @@
 juce_add_console_app(TinkerbeatHostTests PRODUCT_NAME "TinkerbeatHostTests")
 
 file(GLOB TINKERBEAT_HOST_TESTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/host/*.cpp")
-target_sources(TinkerbeatHostTests PRIVATE tests/support/TestMain.cpp ${TINKERBEAT_HOST_TESTS})
+target_sources(TinkerbeatHostTests PRIVATE tests/support/TestMain.cpp tests/support/X11Screen.cpp ${TINKERBEAT_HOST_TESTS})
 
 get_target_property(TINKERBEAT_VST3_BUNDLE Tinkerbeat_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 
@@ -19,8 +19,6 @@ target_include_directories(TinkerbeatHostTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}" # hosting/: host stand-ins shared with the benchmarks
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 # The editor test reads the plug-in's window back from an X display of its own.
-find_package(X11 REQUIRED)
-
 target_link_libraries(TinkerbeatHostTests PRIVATE
     X11::X11
     juce::juce_audio_processors

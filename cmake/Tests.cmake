@@ -59,7 +59,8 @@ function(tinkerbeat_add_engine_test_program target)
     target_link_libraries(${target} PRIVATE Tinkerbeat TinkerbeatBinaryData GTest::gtest)
 endfunction()
 
-tinkerbeat_add_engine_test_program(TinkerbeatTests tests/support/AllocationCounter.cpp ${TINKERBEAT_ENGINE_TESTS})
+tinkerbeat_add_engine_test_program(TinkerbeatTests tests/support/AllocationCounter.cpp tests/support/X11Screen.cpp
+                                   ${TINKERBEAT_ENGINE_TESTS})
 target_compile_definitions(TinkerbeatTests PRIVATE TINKERBEAT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 
 # Every test file includes the processor and GoogleTest; parsing them once keeps the build fast on small machines.
@@ -67,9 +68,9 @@ target_precompile_headers(TinkerbeatTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/processor/PluginProcessor.h"
     <gtest/gtest.h>)
 
-# One test plays a second client of the display, as another program sending input would.
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-target_link_libraries(TinkerbeatTests PRIVATE PkgConfig::X11)
+# Tests that act on the display as another program would: sending input, reading windows back.
+find_package(X11 REQUIRED)
+target_link_libraries(TinkerbeatTests PRIVATE X11::X11)
 
 tinkerbeat_discover_tests(TinkerbeatTests TIMEOUT 300)
 

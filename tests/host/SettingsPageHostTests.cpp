@@ -6,7 +6,7 @@
 #include "support/MessageLoop.h"
 #include "support/PrivateDisplay.h"
 
-#include "host/X11Screen.h"
+#include "support/X11Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,8 @@ public:
         innermost of a stack of embedded windows. */
     WindowId findWindowOfSize (WindowId top, int width, int height);
 
-    /** A press and release of the left button at a point of the window, as the server would report them. */
+    /** A press and release of the left button at a point of the window, as the server would report them. Returns
+        once the server has passed both on to the window's owner. */
     void click (WindowId window, juce::Point<int> at);
 
     /** How many pixels of the area differ clearly from its most common colour: the ink of whatever is drawn

@@ -1,4 +1,4 @@
-#include "host/X11Screen.h"
+#include "support/X11Screen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -64,7 +64,7 @@ void X11Screen::click (WindowId window, juce::Point<int> at)
         event.xbutton.time = CurrentTime;
         XSendEvent (d, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
     }
-    XFlush (d);
+    XSync (d, False);
 }
 
 int X11Screen::inkIn (WindowId window, juce::Rectangle<int> area)
