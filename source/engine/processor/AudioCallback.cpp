@@ -214,8 +214,7 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
     const auto& params = laneParams[(size_t) lane];
     const auto target = soundOn && laneAudible[lane] ? 1.0f : 0.0f;
 
-    const auto voiceSlot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, dp.voiceSlots[lane]);
-    if (dp.voiceActive[lane] && dp.slots[lane][voiceSlot].audio.getNumSamples() == 0)
+    if (dp.voiceActive[lane] && dp.soundingSlot (lane, dp.voiceSlots[lane]).audio.getNumSamples() == 0)
         dp.voiceActive[lane] = false;
 
     if (! dp.voiceActive[lane] && ! dp.retriggerTails[lane].active && ! dp.hasWaitingHits (lane))
@@ -279,20 +278,12 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
     StripMath::raiseMeter (laneLevels[lane], fader * StripMath::blockLevel (voiceScratch, 2, numSamples));
 }
 
-namespace
-{
-const DrumProcessor::SampleSlot& laneSlot (const DrumProcessor& dp, int lane, int slot) noexcept
-{
-    return dp.slots[lane][juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, slot)];
-}
-} // namespace
-
 TinkerbeatAudioProcessor::SoundingGains TinkerbeatAudioProcessor::soundingGains (int lane) const
 {
     const auto& dp = drumProcessor;
     const auto& tail = dp.retriggerTails[lane];
-    return { dp.voiceActive[lane] ? slotGain (laneSlot (dp, lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane] : 0.0f,
-             tail.active ? slotGain (laneSlot (dp, lane, tail.slot)) * tail.velocity : 0.0f };
+    return { dp.voiceActive[lane] ? slotGain (dp.soundingSlot (lane, dp.voiceSlots[lane])) * dp.voiceVelocities[lane] : 0.0f,
+             tail.active ? slotGain (dp.soundingSlot (lane, tail.slot)) * tail.velocity : 0.0f };
 }
 
 float TinkerbeatAudioProcessor::loudestSoundingNow (int lane) const
@@ -315,5 +306,5 @@ void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int lengt
     juce::AudioBuffer<float> stretch (voiceScratch.getArrayOfWritePointers(), 2, start, length);
     renderLaneVoice (lane, stretch, length, gainL * voiceRel, gainR * voiceRel); // writes the whole stretch
     if (tail.active)
-        renderTailInto (stretch, length, tail, laneSlot (dp, lane, tail.slot), sampleRate, gainL, gainR, tailRel);
+        renderTailInto (stretch, length, tail, dp.soundingSlot (lane, tail.slot), sampleRate, gainL, gainR, tailRel);
 }

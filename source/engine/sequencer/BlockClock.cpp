@@ -92,5 +92,4 @@ void DrumProcessor::fireStep (int scene, int lane, int step, int offset) noexcep
         return;
 
     addBlockHit (lane, { offset, slot, juce::jlimit (0.0f, 1.0f, velocity), true, false });
-    newHits[lane] = true;
 }

@@ -116,8 +116,6 @@ double DrumProcessor::currentSwing() const noexcept
 void DrumProcessor::process (bool playing, double ppq, bool patchLoadPending, bool patchLanded, int numSamples,
                              double beatsPerSample)
 {
-    std::fill (std::begin (newHits), std::end (newHits), false);
-
     if (patchLoadPending && ! patchReleased)
     {
         patchReleased = true;

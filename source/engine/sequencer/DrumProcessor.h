@@ -286,6 +286,12 @@ public:
 
     SampleSlot slots[NUM_LANES][NUM_SLOTS];
 
+    /** The slot a voice of `lane` plays from; a slot index out of range plays the nearest slot (audio thread). */
+    const SampleSlot& soundingSlot (int lane, int slot) const noexcept
+    {
+        return slots[lane][juce::jlimit (0, NUM_SLOTS - 1, slot)];
+    }
+
     // The sequenced voice of each lane (A; M may clear voiceActive through setSampleIndex).
     double voicePositions[NUM_LANES] {};
     RelaxedAtomic<bool> voiceActive[NUM_LANES];
@@ -298,7 +304,6 @@ public:
     RetriggerTail retriggerTails[NUM_LANES];
     RetriggerTail auditionTail;
 
-    bool newHits[NUM_LANES] {}; // A: lanes whose step fired in the current block
 
     // A: each lane's hits of the current block in time order, live and sequenced (render, MIDI out).
     BlockHit blockHits[NUM_LANES][kMaxBlockHits];

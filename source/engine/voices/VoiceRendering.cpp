@@ -111,8 +111,7 @@ void TinkerbeatAudioProcessor::renderLaneVoice (int lane, juce::AudioBuffer<floa
     if (! dp.voiceActive[lane])
         return;
 
-    const auto slot = juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, dp.voiceSlots[lane]);
-    const VoicePlayback playback (dp.slots[lane][slot], dp.voiceStarts[lane], dp.voiceDeclick[lane], sampleRate);
+    const VoicePlayback playback (dp.soundingSlot (lane, dp.voiceSlots[lane]), dp.voiceStarts[lane], dp.voiceDeclick[lane], sampleRate);
 
     if (! playVoice (playback, out, numSamples, dp.voicePositions[lane], dp.voiceElapsed[lane], gainL, gainR))
         dp.voiceActive[lane] = false;
@@ -135,7 +134,7 @@ void TinkerbeatAudioProcessor::renderPadVoices (int numSamples, bool soundOn)
             pad.active = true;
         }
 
-        const auto& voiceSlot = drumProcessor.slots[lane][juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, pad.voiceSlot)];
+        const auto& voiceSlot = drumProcessor.soundingSlot (lane, pad.voiceSlot);
         if (pad.active && (voiceSlot.audio.getNumSamples() == 0 || pad.position >= (double) voiceSlot.audio.getNumSamples()))
             pad.active = false;
 
@@ -160,7 +159,7 @@ void TinkerbeatAudioProcessor::renderPadVoices (int numSamples, bool soundOn)
 
         if (pad.tail.active)
         {
-            const auto& tailSlot = drumProcessor.slots[lane][juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, pad.tail.slot)];
+            const auto& tailSlot = drumProcessor.soundingSlot (lane, pad.tail.slot);
             renderTailInto (padScratch, numSamples, pad.tail, tailSlot, sampleRate, gainL, gainR, slotGain (tailSlot));
         }
 
@@ -234,7 +233,7 @@ void TinkerbeatAudioProcessor::renderAuditionVoice (juce::AudioBuffer<float>& ou
     if (dp.auditionTail.active)
     {
         const auto lane = juce::jlimit (0, DrumProcessor::NUM_LANES - 1, dp.auditionTail.lane);
-        const auto& slot = dp.slots[lane][juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, dp.auditionTail.slot)];
+        const auto& slot = dp.soundingSlot (lane, dp.auditionTail.slot);
         renderTailInto (out, numSamples, dp.auditionTail, slot, sampleRate, 1.0f, 1.0f, slotGain (slot));
     }
 }

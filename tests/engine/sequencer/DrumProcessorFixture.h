@@ -11,6 +11,15 @@
 #include <cmath>
 #include <vector>
 
+/** True when a sequenced step of `lane` is among the last block's hits (a played pad or a MIDI note is not). */
+inline bool stepFired (const DrumProcessor& drum, int lane)
+{
+    for (int i = 0; i < drum.numBlockHits[lane]; ++i)
+        if (drum.blockHits[lane][i].sequenced)
+            return true;
+    return false;
+}
+
 /** A DrumProcessor on the plug-in's real parameter layout, without the rest of the processor, so that a test
     drives the clock and the sample store directly. */
 class SequencerHost : public BareProcessor
@@ -45,9 +54,19 @@ public:
             drum.patterns[0][lane][step] = 1;
     }
 
+    /** One block of the clock as the audio callback runs it: a fresh list of block hits, then the clock's rules. */
+    void runBlock (bool playing, double ppq, bool patchLoadPending, bool patchLanded, int numSamples = 0,
+                   double beatsPerSample = 0.0)
+    {
+        drum.beginBlock();
+        drum.process (playing, ppq, patchLoadPending, patchLanded, numSamples, beatsPerSample);
+    }
+
+    /** True when a step of `lane` fired in the last block. */
+    bool fired (int lane) const { return stepFired (drum, lane); }
+
     juce::AudioProcessorValueTreeState tree;
     DrumProcessor drum;
-
 };
 
 /** A steady transport played through the clock in blocks of one size. */
@@ -121,9 +140,10 @@ inline std::vector<int> blocksThatFire (DrumProcessor& drum, const std::vector<d
         if (withArranger)
             drum.tickArranger (starts[block], true);
 
+        drum.beginBlock();
         drum.process (true, starts[block], false, false);
 
-        if (drum.newHits[lane])
+        if (stepFired (drum, lane))
             firing.push_back ((int) block);
     }
 

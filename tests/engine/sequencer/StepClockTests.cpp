@@ -198,8 +198,7 @@ TEST (StepClock, AStepInsideTheBlockStartsItsVoiceOnlyWhenTheRenderReachesIt)
     host.playOnlyLaneOnEveryStep (0);
     const double beatsPerSample = 120.0 / (60.0 * 44100.0);
 
-    host.drum.beginBlock();
-    host.drum.process (true, 0.2, false, false, 4096, beatsPerSample);
+    host.runBlock (true, 0.2, false, false, 4096, beatsPerSample);
 
     // Step 0 under the start plays at once; step 1 (beat 0.25) waits for its sample.
     ASSERT_EQ (host.drum.numBlockHits[0], 2);
@@ -230,8 +229,7 @@ TEST (StepClock, ALaneWithMoreHitsThanABlockHoldsKeepsItsLastHit)
     host.setRate (0);
 
     const double beatsPerSample = 120.0 / (60.0 * 44100.0);
-    host.drum.beginBlock();
-    host.drum.process (true, 0.0, false, false, 4096, beatsPerSample);
+    host.runBlock (true, 0.0, false, false, 4096, beatsPerSample);
 
     ASSERT_EQ (host.drum.numBlockHits[0], DrumProcessor::kMaxBlockHits);
     const auto lastStep = (int) std::floor (4095 * beatsPerSample / (0.125 / 32));
@@ -245,11 +243,11 @@ TEST (StepClock, TransportStopFadesVoicesAndRestartFiresTheFirstStep)
     SequencerHost host;
     host.drum.arrangerAnchor = 3.0;
 
-    host.drum.process (true, 0.0, false, false);
+    host.runBlock (true, 0.0, false, false);
     ASSERT_TRUE (host.drum.voiceActive[0]);
     host.drum.voicePositions[0] = 123.0;
 
-    host.drum.process (false, 0.1, false, false);
+    host.runBlock (false, 0.1, false, false);
     EXPECT_FALSE (host.drum.voiceActive[0]);
     EXPECT_TRUE (host.drum.retriggerTails[0].active) << "a stop fades the sounding voice out";
     EXPECT_DOUBLE_EQ (host.drum.retriggerTails[0].position, 123.0);
@@ -260,8 +258,8 @@ TEST (StepClock, TransportStopFadesVoicesAndRestartFiresTheFirstStep)
 
     // Restarting at the same place plays its step again.
     const int hitsBefore = host.drum.hitCounters[0];
-    host.drum.process (true, 0.1, false, false);
-    EXPECT_TRUE (host.drum.newHits[0]);
+    host.runBlock (true, 0.1, false, false);
+    EXPECT_TRUE (host.fired (0));
     EXPECT_EQ (host.drum.hitCounters[0].load(), hitsBefore + 1);
 }
 
@@ -281,8 +279,7 @@ TEST (StepClock, TempoChangeMidRunKeepsFiringOnTheBeat)
     for (int block = 0; block < 400; ++block)
     {
         const double beatsPerSample = block < 100 ? fast : slow;
-        host.drum.beginBlock();
-        host.drum.process (true, ppq, false, false, 256, beatsPerSample);
+        host.runBlock (true, ppq, false, false, 256, beatsPerSample);
         for (int i = 0; i < host.drum.numBlockHits[5]; ++i)
             hits.push_back (block * 256 + host.drum.blockHits[5][i].offset);
         ppq += 256 * beatsPerSample;
@@ -307,23 +304,23 @@ TEST (StepClock, HostLoopJumpingBackReplaysTheLoopStart)
 TEST (StepClock, UnusablePositionHoldsTheClockInsteadOfFiring)
 {
     SequencerHost host;
-    host.drum.process (true, 0.0, false, false);
-    ASSERT_TRUE (host.drum.newHits[0]);
+    host.runBlock (true, 0.0, false, false);
+    ASSERT_TRUE (host.fired (0));
 
     for (const double bad : { kNaN, kInf, -kInf })
     {
-        host.drum.process (true, bad, false, false);
-        EXPECT_FALSE (host.drum.newHits[0]);
+        host.runBlock (true, bad, false, false);
+        EXPECT_FALSE (host.fired (0));
         EXPECT_EQ (host.drum.lastSteps[0], 0);
         EXPECT_EQ (host.drum.playheadSteps[0].load(), 0);
         EXPECT_TRUE (host.drum.wasPlaying);
     }
 
     // The clock resumes where the position says, without replaying step 0.
-    host.drum.process (true, 0.2, false, false);
-    EXPECT_FALSE (host.drum.newHits[0]);
-    host.drum.process (true, 1.0, false, false);
-    EXPECT_TRUE (host.drum.newHits[0]);
+    host.runBlock (true, 0.2, false, false);
+    EXPECT_FALSE (host.fired (0));
+    host.runBlock (true, 1.0, false, false);
+    EXPECT_TRUE (host.fired (0));
 }
 
 TEST (StepClock, ScenesOutOfRangeFireNothing)
@@ -333,9 +330,9 @@ TEST (StepClock, ScenesOutOfRangeFireNothing)
     {
         host.drum.reset (false);
         host.drum.playingScene = scene;
-        host.drum.process (true, 0.0, false, false);
+        host.runBlock (true, 0.0, false, false);
         for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
-            EXPECT_FALSE (host.drum.newHits[lane]) << scene;
+            EXPECT_FALSE (host.fired (lane)) << scene;
     }
 }
 
@@ -350,11 +347,11 @@ TEST (StepClock, VelocityIsClampedAndAnUnusableOneFiresNothing)
     host.drum.velocities[0][2][0] = -1.0f;
     host.drum.velocities[0][3][0] = std::numeric_limits<float>::quiet_NaN();
 
-    host.drum.process (true, 0.0, false, false);
+    host.runBlock (true, 0.0, false, false);
     EXPECT_FLOAT_EQ (host.drum.voiceVelocities[1], 1.0f);
     EXPECT_FLOAT_EQ (host.drum.voiceVelocities[2], 0.0f);
-    EXPECT_TRUE (host.drum.newHits[2]);
-    EXPECT_FALSE (host.drum.newHits[3]);
+    EXPECT_TRUE (host.fired (2));
+    EXPECT_FALSE (host.fired (3));
     EXPECT_FALSE (host.drum.voiceActive[3]);
 }
 
@@ -372,8 +369,8 @@ TEST (StepClock, StarModeStepValueChoosesTheSlot)
         host.drum.patterns[0][1][0] = c.value;
 
         EXPECT_EQ (host.drum.getStepSlot (0, 1, 0), c.slot) << c.value;
-        host.drum.process (true, 0.0, false, false);
-        ASSERT_TRUE (host.drum.newHits[1]) << c.value;
+        host.runBlock (true, 0.0, false, false);
+        ASSERT_TRUE (host.fired (1)) << c.value;
         EXPECT_EQ (host.drum.voiceSlots[1], c.slot) << c.value;
         EXPECT_EQ (host.drum.lastSlots[1].load(), c.slot) << c.value;
     }
@@ -384,14 +381,14 @@ TEST (StepClock, SelectedSlotOutsideTheLaneNeverIndexesPastIt)
     SequencerHost host;
     host.drum.sampleIndices[0] = 9; // written directly, past the setter's clamp
     EXPECT_EQ (host.drum.getStepSlot (0, 0, 0), 3);
-    host.drum.process (true, 0.0, false, false);
+    host.runBlock (true, 0.0, false, false);
     EXPECT_EQ (host.drum.voiceSlots[0], 3);
 
     host.drum.reset (false);
     host.drum.sampleIndices[0] = -1;
     EXPECT_EQ (host.drum.getStepSlot (0, 0, 0), -1);
-    host.drum.process (true, 0.0, false, false);
-    EXPECT_FALSE (host.drum.newHits[0]) << "a negative selection fires nothing";
+    host.runBlock (true, 0.0, false, false);
+    EXPECT_FALSE (host.fired (0)) << "a negative selection fires nothing";
 }
 
 TEST (StepClock, StepSlotRefusesBadIndexesAndOffSteps)
@@ -419,7 +416,7 @@ TEST (LiveHits, LiveHitClampsVelocityAndIgnoresBadLanes)
     EXPECT_FLOAT_EQ (host.drum.voiceVelocities[3], 1.0f);
     EXPECT_EQ (host.drum.voiceSlots[3], 2);
     EXPECT_EQ (host.drum.hitCounters[3].load(), 1);
-    EXPECT_FALSE (host.drum.newHits[3]) << "live hits are never sent as MIDI";
+    EXPECT_FALSE (host.fired (3)) << "live hits are never sent as MIDI";
 
     host.drum.triggerLiveHit (3, -0.5f);
     EXPECT_FLOAT_EQ (host.drum.voiceVelocities[3], 0.0f);
@@ -516,23 +513,23 @@ TEST (PatchLoad, StepUnderThePlayheadIsNotReplayedWhenAPresetLands)
     SequencerHost host;
     host.playOnlyLaneOnEveryStep (0);
 
-    host.drum.process (true, 0.0, false, false);
-    ASSERT_TRUE (host.drum.newHits[0]);
+    host.runBlock (true, 0.0, false, false);
+    ASSERT_TRUE (host.fired (0));
 
     // Applying: the voice fades through its tail once, and steps crossed meanwhile stay silent.
-    host.drum.process (true, 0.1, true, false);
+    host.runBlock (true, 0.1, true, false);
     EXPECT_TRUE (host.drum.patchReleased);
     EXPECT_FALSE (host.drum.voiceActive[0]);
     EXPECT_TRUE (host.drum.retriggerTails[0].active);
-    host.drum.process (true, 0.3, true, false);
-    EXPECT_FALSE (host.drum.newHits[0]);
+    host.runBlock (true, 0.3, true, false);
+    EXPECT_FALSE (host.fired (0));
 
     host.drum.padVoices[2].active = true;
     host.drum.padVoices[2].tail.active = true;
     host.drum.auditionVoiceActive = true;
 
-    host.drum.process (true, 0.35, false, true);
-    EXPECT_FALSE (host.drum.newHits[0]) << "step 1 sounded before the load";
+    host.runBlock (true, 0.35, false, true);
+    EXPECT_FALSE (host.fired (0)) << "step 1 sounded before the load";
     EXPECT_FALSE (host.drum.patchReleased);
     EXPECT_FALSE (host.drum.retriggerTails[0].active);
     EXPECT_FALSE (host.drum.padVoices[2].active);
@@ -541,8 +538,8 @@ TEST (PatchLoad, StepUnderThePlayheadIsNotReplayedWhenAPresetLands)
     EXPECT_EQ (host.drum.lastSteps[0], 1);
     EXPECT_EQ (host.drum.playheadSteps[0].load(), 1);
 
-    host.drum.process (true, 0.5, false, false);
-    EXPECT_TRUE (host.drum.newHits[0]) << "the next step plays as usual";
+    host.runBlock (true, 0.5, false, false);
+    EXPECT_TRUE (host.fired (0)) << "the next step plays as usual";
 }
 
 TEST (PatchLoad, StepsLaterInTheLandingBlockPlayOnTheirSamples)
@@ -551,8 +548,7 @@ TEST (PatchLoad, StepsLaterInTheLandingBlockPlayOnTheirSamples)
     host.playOnlyLaneOnEveryStep (0);
     const double beatsPerSample = 120.0 / (60.0 * 44100.0);
 
-    host.drum.beginBlock();
-    host.drum.process (true, 0.1, false, true, 4096, beatsPerSample);
+    host.runBlock (true, 0.1, false, true, 4096, beatsPerSample);
 
     // Step 0 under the landing is taken as played; step 1 (beat 0.25) begins after it and plays.
     ASSERT_EQ (host.drum.numBlockHits[0], 1);
@@ -564,23 +560,23 @@ TEST (PatchLoad, LandingSeenWhileStillApplyingIsNotLost)
     SequencerHost host;
     host.playOnlyLaneOnEveryStep (0);
 
-    host.drum.process (true, 0.0, false, false);
-    host.drum.process (true, 0.1, true, false);
+    host.runBlock (true, 0.0, false, false);
+    host.runBlock (true, 0.1, true, false);
 
     // The generation moved while the flag is still up: nothing lands yet, nothing fires.
-    host.drum.process (true, 0.3, true, true);
+    host.runBlock (true, 0.3, true, true);
     EXPECT_TRUE (host.drum.patchReleased);
-    EXPECT_FALSE (host.drum.newHits[0]);
+    EXPECT_FALSE (host.fired (0));
     EXPECT_TRUE (host.drum.retriggerTails[0].active) << "voices keep fading until the landing is taken";
 
     // The caller reports the landing again with the first block that is no longer applying.
-    host.drum.process (true, 0.35, false, true);
-    EXPECT_FALSE (host.drum.newHits[0]) << "step 1 sounded before the load";
+    host.runBlock (true, 0.35, false, true);
+    EXPECT_FALSE (host.fired (0)) << "step 1 sounded before the load";
     EXPECT_FALSE (host.drum.patchReleased);
     EXPECT_FALSE (host.drum.retriggerTails[0].active);
 
-    host.drum.process (true, 0.5, false, false);
-    EXPECT_TRUE (host.drum.newHits[0]);
+    host.runBlock (true, 0.5, false, false);
+    EXPECT_TRUE (host.fired (0));
 }
 
 TEST (PatchLoad, LandingWithPhaseSyncMarksEachLaneAtItsLoopStart)
@@ -592,8 +588,8 @@ TEST (PatchLoad, LandingWithPhaseSyncMarksEachLaneAtItsLoopStart)
     host.drum.patterns[0][0][0] = 1;
     host.drum.patterns[0][0][1] = 1;
 
-    host.drum.process (true, 5.55, false, true);
-    EXPECT_FALSE (host.drum.newHits[0]);
+    host.runBlock (true, 5.55, false, true);
+    EXPECT_FALSE (host.fired (0));
     EXPECT_DOUBLE_EQ (host.drum.phaseAnchor, 5.55);
     EXPECT_EQ (host.drum.lastSteps[0], 0);
 
@@ -605,15 +601,15 @@ TEST (PatchLoad, LandingWhileStoppedCutsVoicesAndTheStartStillPlays)
 {
     SequencerHost host;
     host.drum.triggerLiveHit (0, 1.0f);
-    host.drum.process (false, 0.0, true, false);
+    host.runBlock (false, 0.0, true, false);
     EXPECT_TRUE (host.drum.retriggerTails[0].active);
 
-    host.drum.process (false, 0.0, false, true);
+    host.runBlock (false, 0.0, false, true);
     EXPECT_FALSE (host.drum.retriggerTails[0].active);
     EXPECT_FALSE (host.drum.patchReleased);
 
-    host.drum.process (true, 0.0, false, false);
-    EXPECT_TRUE (host.drum.newHits[0]) << "a transport start plays the step under the start";
+    host.runBlock (true, 0.0, false, false);
+    EXPECT_TRUE (host.fired (0)) << "a transport start plays the step under the start";
 }
 
 TEST (PatchLoad, LandingInABlockWithoutPositionAnchorsAtTheNextPosition)
@@ -621,28 +617,28 @@ TEST (PatchLoad, LandingInABlockWithoutPositionAnchorsAtTheNextPosition)
     SequencerHost host;
     host.playOnlyLaneOnEveryStep (0);
 
-    host.drum.process (true, 0.0, false, false);
-    host.drum.process (true, 0.1, true, false);
-    host.drum.process (true, kNaN, false, true);
+    host.runBlock (true, 0.0, false, false);
+    host.runBlock (true, 0.1, true, false);
+    host.runBlock (true, kNaN, false, true);
     EXPECT_FALSE (host.drum.patchReleased);
     EXPECT_FALSE (host.drum.retriggerTails[0].active);
 
-    host.drum.process (true, 0.3, false, false);
-    EXPECT_FALSE (host.drum.newHits[0]) << "step 1 under the playhead is taken as played";
-    host.drum.process (true, 0.5, false, false);
-    EXPECT_TRUE (host.drum.newHits[0]);
+    host.runBlock (true, 0.3, false, false);
+    EXPECT_FALSE (host.fired (0)) << "step 1 under the playhead is taken as played";
+    host.runBlock (true, 0.5, false, false);
+    EXPECT_TRUE (host.fired (0));
 }
 
 TEST (PatchLoad, ReleaseHappensOncePerLoad)
 {
     SequencerHost host;
     host.drum.triggerLiveHit (4, 1.0f);
-    host.drum.process (false, 0.0, true, false);
+    host.runBlock (false, 0.0, true, false);
     ASSERT_TRUE (host.drum.retriggerTails[4].active);
 
     // A live hit during the load keeps sounding: the release is not repeated while the flag stays up.
     host.drum.triggerLiveHit (4, 1.0f);
-    host.drum.process (false, 0.0, true, false);
+    host.runBlock (false, 0.0, true, false);
     EXPECT_TRUE (host.drum.voiceActive[4]);
 }
 
@@ -658,13 +654,13 @@ TEST (SceneChange, WithoutSyncOnlyLanesWhoseGeometryChangedFireAgain)
             host.drum.patterns[scene][lane][0] = 1;
     host.drum.laneStepsPerScene[1][1] = 8;
 
-    host.drum.process (true, 0.0, false, false);
-    ASSERT_TRUE (host.drum.newHits[0] && host.drum.newHits[1]);
+    host.runBlock (true, 0.0, false, false);
+    ASSERT_TRUE (host.fired (0) && host.fired (1));
 
     host.drum.playingScene = 1;
-    host.drum.process (true, 0.1, false, false);
-    EXPECT_FALSE (host.drum.newHits[0]);
-    EXPECT_TRUE (host.drum.newHits[1]);
+    host.runBlock (true, 0.1, false, false);
+    EXPECT_FALSE (host.fired (0));
+    EXPECT_TRUE (host.fired (1));
 }
 
 TEST (SceneChange, WithPolymeterOffNothingIsResetOnASceneChange)
@@ -672,10 +668,10 @@ TEST (SceneChange, WithPolymeterOffNothingIsResetOnASceneChange)
     SequencerHost host;
     host.drum.laneStepsPerScene[1][0] = 5; // ignored without polymeter
     host.drum.patterns[1][0][0] = 1;
-    host.drum.process (true, 0.0, false, false);
+    host.runBlock (true, 0.0, false, false);
     host.drum.playingScene = 1;
-    host.drum.process (true, 0.1, false, false);
-    EXPECT_FALSE (host.drum.newHits[0]);
+    host.runBlock (true, 0.1, false, false);
+    EXPECT_FALSE (host.fired (0));
 }
 
 TEST (SceneChange, ChainCausedChangeWithSyncReanchorsToTheSlotStart)
@@ -785,13 +781,14 @@ TEST (SceneChange, HostSceneOverrideAnchorsAtTheBlockAndTheChainKeepsMoving)
             drum.playingScene.exchange (scene);
             drum.slotStartValid = false;
         }
+        drum.beginBlock();
         drum.process (true, ppq, false, false);
     };
 
     runBlock (1.0);
     drum.hostScene = 5;
     runBlock (3.3);
-    EXPECT_TRUE (drum.newHits[3]);
+    EXPECT_TRUE (stepFired (drum, 3));
     EXPECT_DOUBLE_EQ (drum.phaseAnchor, 3.3);
     EXPECT_EQ (drum.chainPosition.load(), 0);
 
@@ -804,7 +801,7 @@ TEST (SceneChange, HostSceneOverrideAnchorsAtTheBlockAndTheChainKeepsMoving)
 TEST (ClockReset, ResetWithoutTailsSilencesLanesButNotPadsOrPreview)
 {
     SequencerHost host;
-    host.drum.process (true, 0.0, false, false);
+    host.runBlock (true, 0.0, false, false);
     host.drum.triggerLiveHit (0, 1.0f);
     host.drum.padVoices[1].active = true;
     host.drum.auditionVoiceActive = true;
@@ -890,6 +887,7 @@ TEST (ClockRealTime, ClockArrangerAndLiveHitsNeverAllocate)
                 drum.tickArranger (ppq, true);
             else
                 drum.followEditingScene();
+            drum.beginBlock();
             drum.process (true, ppq, block % 500 == 7, block % 500 == 9);
             drum.triggerLiveHit (block % 8, 0.7f);
             drum.capturePadTail (block % 8);
@@ -924,6 +922,7 @@ TEST (SequencerThreads, MessageThreadEditsWhileTheClockRunsShareOnlyAtomicWords)
             const double ppq = block * 0.05;
             drum.drainUiHitRequests();
             drum.tickArranger (ppq, true);
+            drum.beginBlock();
             drum.process (true, ppq, false, false);
 
             if (drum.sampleLock.tryEnter())
