@@ -4,6 +4,7 @@
 #include "StateTestsCommon.h"
 
 #include "engine/state/PresetManager.h"
+#include "tools/samplegen/wavcheck/kweighting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,46 +35,6 @@ struct PresetLevel
     double seconds = 0.0;
 };
 
-/** Second-order section for the loudness meter's K-weighting. */
-struct Section
-{
-    double b0, b1, b2, a1, a2;
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-
-    double process (double x)
-    {
-        const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
-/** The K-weighting of loudness meters (a +4 dB shelf for the head, a high-pass at 38 Hz) at 44.1 kHz. */
-struct KWeighting
-{
-    KWeighting()
-    {
-        const auto pi = juce::MathConstants<double>::pi;
-        const double gainDb = 3.999843853973347, shelfQ = 0.7071752369554196;
-        auto k = std::tan (pi * 1681.974450955533 / kSampleRate);
-        const auto vh = std::pow (10.0, gainDb / 20.0), vb = std::pow (vh, 0.4996667741545416);
-        auto a0 = 1.0 + k / shelfQ + k * k;
-        shelf = { (vh + vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / shelfQ + k * k) / a0,
-                  2.0 * (k * k - 1.0) / a0, (1.0 - k / shelfQ + k * k) / a0 };
-        const double q = 0.5003270373238773;
-        k = std::tan (pi * 38.13547087602444 / kSampleRate);
-        a0 = 1.0 + k / q + k * k;
-        highPass = { 1.0 / a0, -2.0 / a0, 1.0 / a0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
-    }
-
-    double process (double x) { return highPass.process (shelf.process (x)); }
-
-    Section shelf {}, highPass {};
-};
-
 double toDb (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-20)); }
 
 /** Applies a preset and renders one whole pass of its arranger chain at 120 BPM from beat 0, as a playing host
@@ -94,7 +55,7 @@ PresetLevel renderChainPass (TinkerbeatAudioProcessor& processor, int presetInde
     juce::AudioBuffer<float> buffer (2, kBlockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
-    KWeighting weighting[2];
+    std::vector<wavcheck::Section> weighting[2] { wavcheck::kWeighting (kSampleRate), wavcheck::kWeighting (kSampleRate) };
     double peak = 0.0, power = 0.0, weightedPower = 0.0;
     juce::int64 frames = 0;
 
@@ -124,7 +85,9 @@ PresetLevel renderChainPass (TinkerbeatAudioProcessor& processor, int presetInde
                 const auto x = (double) buffer.getSample (channel, i);
                 peak = std::max (peak, std::abs (x));
                 power += x * x;
-                const auto w = weighting[channel].process (x);
+                auto w = x;
+                for (auto& section : weighting[channel])
+                    w = section.process (w);
                 weightedPower += w * w;
             }
         frames += kBlockSize;
