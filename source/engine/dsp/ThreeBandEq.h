@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/FxVectors.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -8,9 +10,9 @@
 /** The three-band EQ of a lane strip and of the master: a low shelf at 100 Hz, a peak at 1 kHz and a high shelf
     at 8 kHz, Q 0.707 each, designed by the framework and run as transposed direct form II biquads.
 
-    Both channels and all three bands run in one pass over the block, so the six filter recurrences overlap
-    instead of each waiting on its own previous sample. A band at 0 dB is an exact identity: it is skipped and
-    rests, so that it starts from silence when it is turned again. */
+    Both channels and all three bands run in one pass over the block, so the filter recurrences overlap instead
+    of each waiting on its own previous sample. A band at 0 dB is an exact identity: it is skipped and rests, so
+    that it starts from silence when it is turned again. */
 class ThreeBandEq
 {
 public:
@@ -56,11 +58,7 @@ public:
         if (! (bands[0].active || bands[1].active || bands[2].active))
             return;
 
-        float* channels[2] = { left, right };
-        if (right != nullptr)
-            run<2> (channels, numSamples);
-        else
-            run<1> (channels, numSamples);
+        run (left, right != nullptr ? right : left, numSamples);
     }
 
     /** Silences every band's memory. */
@@ -78,47 +76,40 @@ private:
         float s1[2] {}, s2[2] {};
     };
 
-    /** All bands of all channels in one loop. Coefficients and memory live in locals for the whole block: the
-        output writes could otherwise alias them and force a reload on every sample. */
-    template <size_t NumChannels>
-    void run (float* const* channels, int numSamples) noexcept
+    /** All bands of both channels in one loop, the channels side by side in two-lane values (each lane does the
+        arithmetic of a scalar loop, so a channel comes out the same to the bit, for half the instructions). A
+        mono bus passes its channel as both; the right channel's memory then follows the left.
+        Coefficients and memory live in locals for the whole block: the output writes could otherwise alias them
+        and force a reload on every sample. */
+    void run (float* left, float* right, int numSamples) noexcept
     {
-        float b0[kNumBands], b1[kNumBands], b2[kNumBands], a1[kNumBands], a2[kNumBands];
-        float s1[kNumBands][NumChannels], s2[kNumBands][NumChannels];
+        StereoPair b0[kNumBands], b1[kNumBands], b2[kNumBands], a1[kNumBands], a2[kNumBands], s1[kNumBands], s2[kNumBands];
 
         for (size_t b = 0; b < kNumBands; ++b)
         {
             const auto& f = bands[b];
-            b0[b] = f.b0; b1[b] = f.b1; b2[b] = f.b2; a1[b] = f.a1; a2[b] = f.a2;
-            for (size_t c = 0; c < NumChannels; ++c)
-            {
-                s1[b][c] = f.s1[c];
-                s2[b][c] = f.s2[c];
-            }
+            b0[b] = stereoPair (f.b0); b1[b] = stereoPair (f.b1); b2[b] = stereoPair (f.b2);
+            a1[b] = stereoPair (f.a1); a2[b] = stereoPair (f.a2);
+            s1[b] = stereoPair (f.s1[0], f.s1[1]);
+            s2[b] = stereoPair (f.s2[0], f.s2[1]);
         }
-
-        float* out[NumChannels];
-        for (size_t c = 0; c < NumChannels; ++c)
-            out[c] = channels[c];
 
         for (int i = 0; i < numSamples; ++i)
         {
-            for (size_t c = 0; c < NumChannels; ++c)
+            auto x = stereoPair (left[i], right[i]);
+            for (size_t b = 0; b < kNumBands; ++b)
             {
-                auto x = out[c][i];
-                for (size_t b = 0; b < kNumBands; ++b)
-                {
-                    const auto y = b0[b] * x + s1[b][c];
-                    s1[b][c] = b1[b] * x - a1[b] * y + s2[b][c];
-                    s2[b][c] = b2[b] * x - a2[b] * y;
-                    x = y;
-                }
-                out[c][i] = x;
+                const auto y = b0[b] * x + s1[b];
+                s1[b] = b1[b] * x - a1[b] * y + s2[b];
+                s2[b] = b2[b] * x - a2[b] * y;
+                x = y;
             }
+            left[i] = x[0];
+            right[i] = x[1];
         }
 
         for (size_t b = 0; b < kNumBands; ++b)
-            for (size_t c = 0; c < NumChannels; ++c)
+            for (size_t c = 0; c < 2; ++c)
             {
                 bands[b].s1[c] = s1[b][c];
                 bands[b].s2[c] = s2[b][c];
