@@ -104,7 +104,9 @@ public:
 
 private:
     /** addInto for a voice that never reads whole samples at full envelope (a pitched one) under a fade that
-        holds still: the same frames, in a loop free of the run and fade bookkeeping. */
+        holds still: the same frames, in a loop free of the run and fade bookkeeping. Most frames go in pieces
+        where the envelope keeps one formula and the reads need no clamping; the edges between them go one
+        frame at a time. */
     template <bool Stereo>
     bool addSteady (float* outL, float* outR, int numFrames, double& position, double& elapsed, float fadeGain,
                     float gainL, float gainR) const noexcept
@@ -112,9 +114,23 @@ private:
         const auto end = (double) numSamples;
         auto p = position, t = elapsed;   // locals, so that the output writes need not reload them
         auto sounding = true;
+        int i = 0;
 
-        for (int i = 0; i < numFrames; ++i)
+        while (i < numFrames)
         {
+            if (const auto piece = steadyPieceAt (p, t, numFrames - i); piece.length > 0)
+            {
+                switch (piece.part)
+                {
+                    case EnvelopePart::attack: addPiece<Stereo, EnvelopePart::attack> (outL + i, outR + i, piece.length, p, t, fadeGain, gainL, gainR); break;
+                    case EnvelopePart::flat:   addPiece<Stereo, EnvelopePart::flat>   (outL + i, outR + i, piece.length, p, t, fadeGain, gainL, gainR); break;
+                    case EnvelopePart::fade:   addPiece<Stereo, EnvelopePart::fade>   (outL + i, outR + i, piece.length, p, t, fadeGain, gainL, gainR); break;
+                }
+
+                i += piece.length;
+                continue;
+            }
+
             if (p >= end)
             {
                 sounding = false;
@@ -135,6 +151,7 @@ private:
             if constexpr (Stereo)
                 outR[i] += r * gainR * scale;
 
+            ++i;
             p += ratio;
             t += timeStep;
         }
@@ -142,6 +159,66 @@ private:
         position = p;
         elapsed = t;
         return sounding && p < end;
+    }
+
+    /** The parts of the envelope that have one formula each: the ramp up, full level, and the fade out. */
+    enum class EnvelopePart { attack, flat, fade };
+
+    struct SteadyPiece
+    {
+        EnvelopePart part;
+        int length;
+    };
+
+    /** The piece of at most `limit` frames from `position` and `elapsed` on that stays in one envelope part and
+        reads at least one sample away from the sample's start and two from its end, where the interpolation
+        needs no clamping; empty at an edge. The counts leave one frame to spare, so that the rounding of the
+        running sums of position and time cannot carry a frame across an edge. */
+    SteadyPiece steadyPieceAt (double position, double elapsed, int limit) const noexcept
+    {
+        const auto inAttack = attackTime > elapsed && attackTime > 0.0;
+        const auto inFade = fadeTime > 0.0 && elapsed > fadeStart;
+
+        if (! (position >= 1.0) || (inAttack && inFade))
+            return { EnvelopePart::flat, 0 };
+
+        const auto part = inAttack ? EnvelopePart::attack : inFade ? EnvelopePart::fade : EnvelopePart::flat;
+        const auto partEnd = inAttack ? std::min (attackTime, fadeStart) : inFade ? length : fadeStart;
+        const auto byTime = std::floor ((partEnd - elapsed) / timeStep) - 1.0;
+        const auto byRead = std::floor (((double) numSamples - 2.0 - position) / ratio) - 1.0;
+        const auto frames = std::min ({ (double) limit, byTime, byRead });
+        return { part, frames > 0.0 ? (int) frames : 0 };
+    }
+
+    /** Adds `numFrames` frames that all lie in one envelope part and read inside the sample, as the frame by frame
+        loop would: the same envelope and interpolation arithmetic, without the tests (a read that falls on a
+        whole sample gives that sample, as the direct read there does). */
+    template <bool Stereo, EnvelopePart Part>
+    void addPiece (float* outL, float* outR, int numFrames, double& position, double& elapsed, float fadeGain,
+                   float gainL, float gainR) const noexcept
+    {
+        auto p = position, t = elapsed;
+        const auto monoSource = right == left;
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const auto envelope = Part == EnvelopePart::attack ? (float) (t / attackTime)
+                                : Part == EnvelopePart::fade   ? (float) ((length - t) / fadeTime)
+                                                               : 1.0f;
+            const auto scale = envelope * fadeGain;
+            const auto whole = (int) p;
+            const auto fraction = (float) (p - (double) whole);
+            const auto l = catmullRom (left + whole, fraction);
+            outL[i] += l * gainL * scale;
+            if constexpr (Stereo)
+                outR[i] += (monoSource ? l : catmullRom (right + whole, fraction)) * gainR * scale;
+
+            p += ratio;
+            t += timeStep;
+        }
+
+        position = p;
+        elapsed = t;
     }
 
     /** How many of the next samples, at most `limit`, the voice plays at full envelope on whole samples from
@@ -179,11 +256,15 @@ private:
     float interpolate (const float* x, double position) const noexcept
     {
         const auto i = juce::jlimit (0, numSamples - 1, (int) position);
-        const auto f = (float) (position - (double) i);
-        const auto ym1 = x[std::max (i - 1, 0)];
-        const auto y0 = x[i];
-        const auto y1 = x[std::min (i + 1, numSamples - 1)];
-        const auto y2 = x[std::min (i + 2, numSamples - 1)];
+        const float around[4] = { x[std::max (i - 1, 0)], x[i], x[std::min (i + 1, numSamples - 1)],
+                                  x[std::min (i + 2, numSamples - 1)] };
+        return catmullRom (around + 1, (float) (position - (double) i));
+    }
+
+    /** Catmull-Rom at `f` (0 .. 1) between at[0] and at[1], from at[-1] .. at[2]. At f = 0 it gives at[0]. */
+    static float catmullRom (const float* at, float f) noexcept
+    {
+        const auto ym1 = at[-1], y0 = at[0], y1 = at[1], y2 = at[2];
 
         const auto c1 = 0.5f * (y1 - ym1);
         const auto c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
