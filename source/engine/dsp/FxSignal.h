@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -25,21 +26,35 @@ inline void addSanitised (float* dest, const float* src, float gain, int numSamp
     for (int i = 0; i < numSamples; ++i)
         dest[i] += finiteOrZero (src[i] * gain);
 }
-/** Sum of x^2 in double precision, in eight interleaved partial sums that the compiler keeps in vector registers (a
-    single running sum must be added in order and cannot). It differs from the in-order sum only by rounding. */
+
+/** Sum of x^2, for the meters. The squares go into sixteen interleaved float partial sums, which the compiler keeps in vector
+    registers, over runs of 256 samples, short enough that a run's sum stays within a few float roundings; the runs
+    add up in double. Summing double squares costs a conversion per sample and half the lanes per instruction,
+    which the meters of every busy lane paid on every block. Not finite when a sample is not. */
 inline double sumOfSquares (const float* x, int numSamples) noexcept
 {
-    constexpr int kWays = 8;
-    double partial[kWays] {};
-    int i = 0;
+    constexpr int kWays = 16, kRun = 256;
+    double total = 0.0;
 
-    for (; i + kWays <= numSamples; i += kWays)
+    for (int start = 0; start < numSamples; start += kRun)
+    {
+        const auto end = std::min (start + kRun, numSamples);
+        float partial[kWays] {};
+        int i = start;
+
+        for (; i + kWays <= end; i += kWays)
+            for (int j = 0; j < kWays; ++j)
+                partial[j] += x[i + j] * x[i + j];
+
+        for (int j = 0; j < kWays && i < end; ++i, ++j) // fewer than kWays samples are left
+            partial[j] += x[i] * x[i];
+
+        float run = 0.0f;
         for (int j = 0; j < kWays; ++j)
-            partial[j] += (double) x[i + j] * (double) x[i + j];
+            run += partial[j];
+        total += (double) run;
+    }
 
-    for (int j = 0; j < kWays && i < numSamples; ++i, ++j) // fewer than kWays samples are left
-        partial[j] += (double) x[i] * (double) x[i];
-
-    return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
+    return total;
 }
 } // namespace FxSignal
