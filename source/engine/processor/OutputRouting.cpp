@@ -24,6 +24,19 @@ int TinkerbeatAudioProcessor::getLaneOutput (int lane) const
     return laneParams[(size_t) juce::jlimit (0, kNumLanes - 1, lane)].output.index();
 }
 
+namespace
+{
+/** Adds `in` to both `sum` and `out`, in one pass over it. */
+void addToBoth (float* sum, float* out, const float* in, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        sum[i] += in[i];
+        out[i] += in[i];
+    }
+}
+} // namespace
+
 void TinkerbeatAudioProcessor::routeLaneOutputs (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
@@ -36,9 +49,7 @@ void TinkerbeatAudioProcessor::routeLaneOutputs (juce::AudioBuffer<float>& buffe
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
         const auto& laneBuffer = laneBuffers[(size_t) lane];
-        if (! laneBuffer.hasBeenCleared())
-            for (int channel = 0; channel < 2; ++channel)
-                laneSum.addFrom (channel, 0, laneBuffer, channel, 0, numSamples);
+        auto summed = laneBuffer.hasBeenCleared(); // a silent lane adds nothing to the sum
 
         const auto target = wrapperType == wrapperType_Standalone ? 0 : getLaneOutput (lane);
 
@@ -76,6 +87,14 @@ void TinkerbeatAudioProcessor::routeLaneOutputs (juce::AudioBuffer<float>& buffe
                     reached = StripMath::stepTowards (reached, goal, step);
                 }
             }
+            else if (! summed && start == goal) // settled on this output: a gain of 1
+            {
+                // The lane goes into the sum in the same pass, so that it is read once for both.
+                for (int channel = 0; channel < 2; ++channel)
+                    addToBoth (laneSum.getWritePointer (channel), bus.getWritePointer (channel),
+                               laneBuffer.getReadPointer (channel), numSamples);
+                summed = true;
+            }
             else
             {
                 for (int channel = 0; channel < std::min (busChannels, 2); ++channel)
@@ -85,6 +104,10 @@ void TinkerbeatAudioProcessor::routeLaneOutputs (juce::AudioBuffer<float>& buffe
 
             routeGains[lane][output] = reached;
         }
+
+        if (! summed)
+            for (int channel = 0; channel < 2; ++channel)
+                laneSum.addFrom (channel, 0, laneBuffer, channel, 0, numSamples);
     }
 
     lastRoutedMask = mask;
