@@ -109,6 +109,39 @@ TEST (VoiceKinds, LanePadAndPreviewPlayTheSameFramesUnderTheSameEnvelopeInAnyBlo
     EXPECT_EQ (plain.getMagnitude (kSampleLength, kRenderLength - kSampleLength), 0.0f);
 }
 
+TEST (VoiceKinds, APitchedVoiceReadsItsPositionsUnderItsAttackFullLevelAndFadeInAnyBlockSize)
+{
+    // A fifth up from 1 ms in, 5 ms attack, the last 40 % fading out. The interpolation reproduces the ramp, so
+    // each frame is the ramp at its read position times the envelope at its time, worked out here from the
+    // settings alone.
+    const auto ratio = std::pow (2.0, 7.0 / 12.0);
+    const auto startPosition = 0.001 * 44100.0;
+    const auto length = ((double) kSampleLength - startPosition) / (44100.0 * ratio);
+    const auto attack = 0.005, fade = 0.4 * length;
+
+    const auto expected = [&] (int channel, int frame)
+    {
+        const auto t = frame / 44100.0;
+        if (t >= length)
+            return 0.0;
+
+        const auto envelope = std::min (t / attack, 1.0) * std::min ((length - t) / fade, 1.0);
+        const auto position = (startPosition + frame * ratio) / kSampleLength;
+        return envelope * (channel == 0 ? 0.2 + 0.6 * position : 0.8 - 0.6 * position);
+    };
+
+    for (const int block : { 1, 64, 512 })
+    {
+        const auto sound = play (Kind::preview, block, [] (auto& s) { s.pitch = 7.0f; s.startMs = 1.0f; s.attackMs = 5.0f; s.decayPercent = 40.0f; });
+        float largest = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kRenderLength; ++i)
+                largest = std::max (largest, (float) std::abs (sound.getSample (c, i) - expected (c, i)));
+
+        EXPECT_LT (largest, 2.0e-5f) << "blocks of " << block;
+    }
+}
+
 TEST (VoiceKinds, ARetriggeredPadOrPreviewFadesOutOverFiveMillisecondsUnderTheNewOne)
 {
     constexpr int retrigger = 1024;
