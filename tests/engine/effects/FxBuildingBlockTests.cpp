@@ -1,5 +1,6 @@
 #include "engine/effects/DelayRing.h"
 #include "engine/dsp/FastMath.h"
+#include "engine/dsp/FxSignal.h"
 #include "engine/dsp/HalfBand.h"
 #include "engine/effects/ReverbTank.h"
 #include "engine/effects/ShimmerLoop.h"
@@ -7,7 +8,9 @@
 #include <juce_dsp/juce_dsp.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
+#include <vector>
 
 // The effects run on their own fast versions of a few library functions and framework processors; these tests pin
 // them to the originals.
@@ -31,6 +34,37 @@ TEST (FxBuildingBlocks, FastMathMatchesTheLibraryWithinFloatPrecision)
         for (const auto p : { 1.0f, 2.2f, 9.0f, 33.0f })
             ASSERT_NEAR (1.0f - FastMath::powUnit (base, p), 1.0f - std::pow (base, p),
                          2.0e-6f * std::max (1.0e-3f, 1.0f - std::pow (base, p))) << base << "^" << p;
+}
+
+TEST (FxBuildingBlocks, MeterSumOfSquaresStaysWithinFloatPrecisionAndShowsNonFiniteSamples)
+{
+    // Lengths around the partial sums' width and the runs' length, levels from -120 to +20 dBFS with peaks.
+    std::mt19937 random (7);
+    std::normal_distribution<float> noise;
+    std::vector<float> x (3000);
+
+    for (const int length : { 1, 15, 16, 17, 255, 256, 257, 512, 1000, 3000 })
+        for (const float level : { 1.0e-6f, 0.01f, 1.0f, 10.0f })
+        {
+            for (int i = 0; i < length; ++i)
+                x[(size_t) i] = level * noise (random) * (i % 97 == 0 ? 30.0f : 1.0f);
+
+            long double exact = 0.0L;
+            for (int i = 0; i < length; ++i)
+                exact += (long double) x[(size_t) i] * (long double) x[(size_t) i];
+
+            EXPECT_NEAR (FxSignal::sumOfSquares (x.data(), length), (double) exact, 1.0e-6 * (double) exact)
+                << length << " samples at " << level;
+        }
+
+    // A long steady signal, where a single running float sum would drift by far more.
+    const std::vector<float> steady (192000, 0.3f);
+    EXPECT_NEAR (FxSignal::sumOfSquares (steady.data(), (int) steady.size()), 192000.0 * 0.3f * 0.3f, 1.0e-6 * 192000.0 * 0.09);
+
+    x[700] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE (std::isfinite (FxSignal::sumOfSquares (x.data(), 1000)));
+    x[700] = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE (std::isfinite (FxSignal::sumOfSquares (x.data(), 1000)));
 }
 
 TEST (FxBuildingBlocks, IntegerSelectsMatchTheirFloatMeaning)
