@@ -231,7 +231,8 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
     // the block size. It only rises in between, when a slot's volume is turned up.
     auto& scale = laneDriveScale[lane];
     const auto hitAtBlockStart = dp.numBlockHits[lane] > 0 && dp.blockHits[lane][0].offset == 0;
-    scale = hitAtBlockStart ? loudestSoundingNow (lane) : std::max (scale, loudestSoundingNow (lane));
+    auto gains = soundingGains (lane); // changes only where a hit starts
+    scale = hitAtBlockStart ? gains.loudest() : std::max (scale, gains.loudest());
 
     struct Scaled { int start; float scale; };
     std::array<Scaled, DrumProcessor::kMaxBlockHits + 1> scaledStretches;
@@ -247,13 +248,14 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
             continue;
 
         const auto at = juce::jlimit (from, numSamples, dp.blockHits[lane][i].offset);
-        renderLaneStretch (lane, from, at - from, scale, gainL, gainR);
+        renderLaneStretch (lane, from, at - from, gains, scale, gainL, gainR);
         dp.startBlockHit (lane, i);
-        scale = loudestSoundingNow (lane);
+        gains = soundingGains (lane);
+        scale = gains.loudest();
         scaledStretches[(size_t) numStretches++] = { at, scale };
         from = at;
     }
-    renderLaneStretch (lane, from, numSamples - from, scale, gainL, gainR);
+    renderLaneStretch (lane, from, numSamples - from, gains, scale, gainL, gainR);
 
     auto& eq = laneEq[(size_t) lane];
     eq.setGains ((double) (float) sampleRate, params.eqLow.get(), params.eqMid.get(), params.eqHigh.get());
@@ -286,20 +288,14 @@ TinkerbeatAudioProcessor::SoundingGains TinkerbeatAudioProcessor::soundingGains 
              tail.active ? slotGain (dp.soundingSlot (lane, tail.slot)) * tail.velocity : 0.0f };
 }
 
-float TinkerbeatAudioProcessor::loudestSoundingNow (int lane) const
-{
-    const auto gains = soundingGains (lane);
-    return std::max (gains.voice, gains.tail);
-}
-
-void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int length, float scale, float gainL, float gainR)
+void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int length, SoundingGains gains, float scale,
+                                                  float gainL, float gainR)
 {
     if (length <= 0)
         return;
 
     auto& dp = drumProcessor;
     auto& tail = dp.retriggerTails[lane];
-    const auto gains = soundingGains (lane);
     const auto voiceRel = scale > 0.0f ? gains.voice / scale : 0.0f;
     const auto tailRel = scale > 0.0f ? gains.tail / scale : 0.0f;
 

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -162,11 +163,14 @@ private:
     void updateAudibility();
     bool anyLaneBusy() const;
     void renderLaneStrip (int lane, int numSamples, bool soundOn);
-    struct SoundingGains { float voice, tail; };
+    struct SoundingGains
+    {
+        float voice, tail;
+        float loudest() const noexcept { return std::max (voice, tail); }
+    };
     /** The slot gain times velocity of the lane's sounding voice and of its tail (0 for what is silent). */
     SoundingGains soundingGains (int lane) const;
-    float loudestSoundingNow (int lane) const;
-    void renderLaneStretch (int lane, int start, int length, float scale, float gainL, float gainR);
+    void renderLaneStretch (int lane, int start, int length, SoundingGains gains, float scale, float gainL, float gainR);
 
     /** One step of the 5 ms gain ramps of mute, solo, audio out and routing. */
     float rampStep() const noexcept { return 1.0f / (0.005f * (float) sampleRate); }
