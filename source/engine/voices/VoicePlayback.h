@@ -86,9 +86,9 @@ public:
         if (elapsed >= length)
             return -1.0f;
 
-        auto gain = (attackTime > elapsed && attackTime > 0.0) ? (float) (elapsed / attackTime) : 1.0f;
+        auto gain = inAttack (elapsed) ? (float) (elapsed / attackTime) : 1.0f;
 
-        if (fadeTime > 0.0 && elapsed > fadeStart)
+        if (inFade (elapsed))
             gain *= (float) ((length - elapsed) / fadeTime);
 
         return gain;
@@ -103,6 +103,10 @@ public:
                   float gainL, float gainR) const noexcept;
 
 private:
+    // The envelope's parts, as `envelopeAt` tells them apart; the loops that skip its tests rely on the same ones.
+    bool inAttack (double elapsed) const noexcept { return attackTime > elapsed && attackTime > 0.0; }
+    bool inFade (double elapsed) const noexcept { return fadeTime > 0.0 && elapsed > fadeStart; }
+
     /** addInto for a voice that never reads whole samples at full envelope (a pitched one) under a fade that
         holds still: the same frames, in a loop free of the run and fade bookkeeping. Most frames go in pieces
         where the envelope keeps one formula and the reads need no clamping; the edges between them go one
@@ -176,14 +180,14 @@ private:
         running sums of position and time cannot carry a frame across an edge. */
     SteadyPiece steadyPieceAt (double position, double elapsed, int limit) const noexcept
     {
-        const auto inAttack = attackTime > elapsed && attackTime > 0.0;
-        const auto inFade = fadeTime > 0.0 && elapsed > fadeStart;
+        const auto attack = inAttack (elapsed);
+        const auto fade = inFade (elapsed);
 
-        if (! (position >= 1.0) || (inAttack && inFade))
+        if (! (position >= 1.0) || (attack && fade))
             return { EnvelopePart::flat, 0 };
 
-        const auto part = inAttack ? EnvelopePart::attack : inFade ? EnvelopePart::fade : EnvelopePart::flat;
-        const auto partEnd = inAttack ? std::min (attackTime, fadeStart) : inFade ? length : fadeStart;
+        const auto part = attack ? EnvelopePart::attack : fade ? EnvelopePart::fade : EnvelopePart::flat;
+        const auto partEnd = attack ? std::min (attackTime, fadeStart) : fade ? length : fadeStart;
         const auto byTime = std::floor ((partEnd - elapsed) / timeStep) - 1.0;
         const auto byRead = std::floor (((double) numSamples - 2.0 - position) / ratio) - 1.0;
         const auto frames = std::min ({ (double) limit, byTime, byRead });
@@ -228,7 +232,7 @@ private:
     int wholeSampleRun (double position, double elapsed, int limit) const noexcept
     {
         if (ratio != 1.0 || ! (position >= 0.0) || position != std::floor (position)
-            || (attackTime > elapsed && attackTime > 0.0) || ! (elapsed <= fadeStart))
+            || inAttack (elapsed) || ! (elapsed <= fadeStart))
             return 0;
 
         const auto toFade = std::floor ((fadeStart - elapsed) / timeStep) + 1.0;
