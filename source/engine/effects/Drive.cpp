@@ -331,7 +331,11 @@ void DriveSlot::reset() noexcept
     dcRestValue = 0.0f;
     dcPrimed = false;
     clearFuzz();
+    goIdle();
+}
 
+void DriveSlot::goIdle() noexcept
+{
     if (! idle)
     {
         oversampler = HalfBand::State {};
@@ -460,13 +464,7 @@ void DriveBank::bypass (DriveSlot& slot) noexcept
     slot.dcPrimed = false;
     slot.crushPhase = 1.0f;
     slot.clearFuzz();
-
-    if (! slot.idle)
-    {
-        slot.oversampler = HalfBand::State {};
-        slot.dryDown = HalfBand::DownState {};
-        slot.idle = true;
-    }
+    slot.goIdle();
 }
 
 void DriveBank::primeDcBlocker (DriveSlot& slot, const RunConstants& rc) noexcept

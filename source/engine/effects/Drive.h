@@ -28,7 +28,10 @@ struct DriveSlot
     /** Zeroes the fuzz envelopes and the fuzz input filter. */
     void clearFuzz() noexcept;
 
-    /** Zeroes every state and marks the slot idle; resets the oversampler unless it was idle already. */
+    /** Marks the slot idle, resetting the up- and down-sampling filters unless it was idle already. */
+    void goIdle() noexcept;
+
+    /** Zeroes every state and marks the slot idle (`goIdle`). */
     void reset() noexcept;
 };
 

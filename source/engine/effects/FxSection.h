@@ -6,7 +6,6 @@
 #include "engine/processor/ParameterValue.h"
 #include "engine/effects/MasterCompressor.h"
 #include "engine/effects/ReverbBus.h"
-#include "engine/effects/ShimmerLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
