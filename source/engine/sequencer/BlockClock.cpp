@@ -10,7 +10,7 @@ void DrumProcessor::playSpan (int scene, const BlockClock& clock, int from, int 
     for (int lane = 0; lane < NUM_LANES; ++lane)
     {
         const auto geometry = laneGeometry (scene, lane);
-        int step = computeLaneStep (geometry.steps, geometry.length, clock.rateIndex, clock.beatAt (from), clock.swing);
+        int step = clock.laneStepAt (geometry, from);
 
         // The step under the span's first sample fires when it is new (a transport start, a jump, a new scene).
         if (step != lastSteps[lane])
@@ -19,7 +19,7 @@ void DrumProcessor::playSpan (int scene, const BlockClock& clock, int from, int 
         for (int offset = nextStepChange (geometry, clock, step, from, to); offset < to;
              offset = nextStepChange (geometry, clock, step, offset, to))
         {
-            step = computeLaneStep (geometry.steps, geometry.length, clock.rateIndex, clock.beatAt (offset), clock.swing);
+            step = clock.laneStepAt (geometry, offset);
             fireStep (scene, lane, step, offset);
         }
     }
@@ -30,10 +30,7 @@ int DrumProcessor::nextStepChange (LaneGeometry geometry, const BlockClock& cloc
     if (from + 1 >= to)
         return to;
 
-    const auto stepAt = [&] (int offset)
-    {
-        return computeLaneStep (geometry.steps, geometry.length, clock.rateIndex, clock.beatAt (offset), clock.swing);
-    };
+    const auto stepAt = [&] (int offset) { return clock.laneStepAt (geometry, offset); };
 
     // Where the next step begins, from the step formula's geometry: the first step of each pair on the grid,
     // the second one late by half the swing, and the loop's end after the last step.

@@ -241,7 +241,7 @@ void DrumProcessor::markStepsPlayed (int scene, const BlockClock& clock) noexcep
     for (int lane = 0; lane < NUM_LANES; ++lane)
     {
         const auto geometry = laneGeometry (scene, lane);
-        const int step = computeLaneStep (geometry.steps, geometry.length, clock.rateIndex, clock.beatAt (0), clock.swing);
+        const int step = clock.laneStepAt (geometry, 0);
         lastSteps[lane] = step;
         playheadSteps[lane] = step;
     }

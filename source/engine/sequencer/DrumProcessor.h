@@ -406,6 +406,12 @@ private:
 
         /** The beat the lanes' step formula reads at a sample of the block. */
         double beatAt (int offset) const noexcept { return (sync ? ppq - anchor : ppq) + offset * beatsPerSample + tolerance(); }
+
+        /** The step a lane of this geometry is on at a sample of the block. */
+        int laneStepAt (LaneGeometry geometry, int offset) const noexcept
+        {
+            return computeLaneStep (geometry.steps, geometry.length, rateIndex, beatAt (offset), swing);
+        }
     };
 
     void markStepsPlayed (int scene, const BlockClock& clock) noexcept;
