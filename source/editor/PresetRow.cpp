@@ -75,14 +75,10 @@ void TinkerbeatAudioProcessorEditor::presetSelectionChanged()
 
     if (library.applyByIndex (id - 1))
     {
-        drumTab.updateButtonStates();
-        kitTab.refreshAll();
-        arrangerTab.chainReloaded();
+        // A preset load is not a host restore, so the refresh it needs is asked for here.
+        handleStateRestored();
 
-        const auto& missing = audioProcessor.missingSamples;
-        setStickyWarning (missing.isEmpty() ? juce::String() : "Missing sample(s): " + missing.joinIntoString (", "));
-
-        if (missing.isEmpty() && id <= (int) library.allPresets.size())
+        if (audioProcessor.missingSamples.isEmpty() && id <= (int) library.allPresets.size())
             showFeedback ("Loaded preset: " + quoted (library.allPresets[(size_t) id - 1].name));
     }
 
