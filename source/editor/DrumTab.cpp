@@ -186,20 +186,10 @@ void DrumTab::computeLayout()
     scenePanel = { 16, 494, w - 32, 62 };
 }
 
-DrumTab::LaneClock DrumTab::shownLaneClock (int scene, int lane) const
-{
-    if (! drumProcessor.polymeterOn.load())
-        return { kBaseSteps, kBaseSteps };
-
-    const auto s = juce::jlimit (0, DrumProcessor::NUM_DRUM_PATTERNS - 1, scene);
-    return { juce::jlimit (1, kNumSteps, drumProcessor.laneStepsPerScene[s][lane].load()),
-             juce::jlimit (1, kBaseSteps, drumProcessor.laneLengthsPerScene[s][lane].load()) };
-}
-
-juce::Rectangle<int> DrumTab::cellBoundsFor (LaneClock clock, int lane, int step) const
+juce::Rectangle<int> DrumTab::cellBoundsFor (DrumProcessor::LaneGeometry geometry, int lane, int step) const
 {
     // The lane's N cells are spread evenly over the width of L base columns.
-    const auto pitch = (double) cellPitch * clock.length / clock.steps;
+    const auto pitch = (double) cellPitch * geometry.length / geometry.steps;
     const auto left = roundHalfAway (step * pitch);
     const auto right = roundHalfAway ((step + 1) * pitch);
     const auto width = juce::jmax (kMinCellWidth, right - left - (cellPitch - cellHeight));
@@ -208,7 +198,7 @@ juce::Rectangle<int> DrumTab::cellBoundsFor (LaneClock clock, int lane, int step
 
 juce::Rectangle<int> DrumTab::cellBounds (int lane, int step) const
 {
-    return cellBoundsFor (shownLaneClock (drumProcessor.editingScene.load(), lane), lane, step);
+    return cellBoundsFor (drumProcessor.laneGeometry (drumProcessor.editingScene.load(), lane), lane, step);
 }
 
 void DrumTab::resized()
@@ -235,13 +225,13 @@ void DrumTab::resized()
 
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
-        const auto clock = shownLaneClock (scene, lane);
+        const auto geometry = drumProcessor.laneGeometry (scene, lane);
         // A cell is visible below the lane's stored step count, not the clamped one.
         const auto visibleSteps = polymeter ? drumProcessor.laneStepsPerScene[scene][lane].load() : kBaseSteps;
         for (int step = 0; step < kNumSteps; ++step)
         {
             auto& cell = getStepButton (lane, step);
-            cell.setBounds (cellBoundsFor (clock, lane, step));
+            cell.setBounds (cellBoundsFor (geometry, lane, step));
             cell.setVisible (step < visibleSteps);
         }
 
@@ -293,8 +283,8 @@ void DrumTab::paint (juce::Graphics& g)
 bool DrumTab::haloVisible (int lane) const
 {
     const auto p = lastPlayheadSteps[(size_t) lane];
-    const auto playing = shownLaneClock (lastHaloScene, lane);
-    const auto edited = shownLaneClock (drumProcessor.editingScene.load(), lane);
+    const auto playing = drumProcessor.laneGeometry (lastHaloScene, lane);
+    const auto edited = drumProcessor.laneGeometry (drumProcessor.editingScene.load(), lane);
     // Only where both scenes give the lane the same steps-per-length ratio does the step line up with a cell.
     return playing.length * edited.steps == edited.length * playing.steps && p >= 0 && p < edited.steps;
 }

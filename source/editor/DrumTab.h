@@ -99,14 +99,7 @@ private:
     void setFollowToggleState (bool on);
     int rowY (int lane) const noexcept { return gridY + (kNumLanes - 1 - lane) * rowPitch; }
 
-    /** The lane's steps and length as the grid shows them: clamped with polymeter on, 16 over 16 without. */
-    struct LaneClock
-    {
-        int steps;
-        int length;
-    };
-    LaneClock shownLaneClock (int scene, int lane) const;
-    juce::Rectangle<int> cellBoundsFor (LaneClock clock, int lane, int step) const;
+    juce::Rectangle<int> cellBoundsFor (DrumProcessor::LaneGeometry geometry, int lane, int step) const;
 
     // Handlers of the controls.
     void onVelocityChanged (int lane, int step, float velocity);
