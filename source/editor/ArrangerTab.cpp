@@ -76,11 +76,7 @@ void ArrangerTab::refreshTimeline()
 //==============================================================================
 void ArrangerTab::slotClicked (int slot)
 {
-    if (slot >= 0 && slot <= chainCount())
-    {
-        caret = slot;
-        refreshTimeline();
-    }
+    selectSlot (slot);
     postFeedback (*this, "Arranger slot " + juce::String (slot + 1) + " selected", "action.arrangerslot");
 }
 
