@@ -184,8 +184,7 @@ void TinkerbeatAudioProcessorEditor::promptSavePreset()
 InlineDialog* TinkerbeatAudioProcessorEditor::showDialog (const juce::String& title, const juce::String& message)
 {
     auto* dialog = new InlineDialog (title, message);
-    content.addAndMakeVisible (dialog);
-    dialog->setBounds (content.getLocalBounds());
+    content.addAndMakeVisible (dialog); // the dialog takes its parent's bounds as it is added
     dialog->grabKeyboardFocus();
     return dialog;
 }
