@@ -56,12 +56,19 @@ void TinkerbeatAudioProcessorEditor::refreshPresetCombo()
     updateSaveButtonLabel();
 }
 
-void TinkerbeatAudioProcessorEditor::updateSaveButtonLabel()
+const PresetManager::Preset* TinkerbeatAudioProcessorEditor::selectedUserPreset() const
 {
     const auto& presets = audioProcessor.presetManager.allPresets;
     const auto id = presetCombo.getSelectedId();
-    const auto userPresetSelected = id >= 1 && id <= (int) presets.size() && ! presets[(size_t) id - 1].isSystem;
-    savePresetButton.setButtonText (userPresetSelected ? "Edit" : "Save");
+    if (id < 1 || id > (int) presets.size() || presets[(size_t) id - 1].isSystem)
+        return nullptr;
+
+    return &presets[(size_t) id - 1];
+}
+
+void TinkerbeatAudioProcessorEditor::updateSaveButtonLabel()
+{
+    savePresetButton.setButtonText (selectedUserPreset() != nullptr ? "Edit" : "Save");
 }
 
 void TinkerbeatAudioProcessorEditor::presetSelectionChanged()
@@ -156,15 +163,12 @@ void TinkerbeatAudioProcessorEditor::dismissPresetPanel (int listIndex)
 //==============================================================================
 void TinkerbeatAudioProcessorEditor::promptSavePreset()
 {
-    const auto& presets = audioProcessor.presetManager.allPresets;
-    const auto id = presetCombo.getSelectedId();
-
     PresetPrompt prompt;
-    prompt.listIndex = id - 1;
-    if (id >= 1 && id <= (int) presets.size() && ! presets[(size_t) id - 1].isSystem)
+    prompt.listIndex = presetCombo.getSelectedId() - 1;
+    if (const auto* preset = selectedUserPreset())
     {
-        prompt.id = presets[(size_t) id - 1].id;
-        prompt.name = presets[(size_t) id - 1].name;
+        prompt.id = preset->id;
+        prompt.name = preset->name;
     }
 
     auto* dialog = showDialog ("Save Preset", "Name for the preset:");
