@@ -89,8 +89,7 @@ void ArrangerTimeline::refreshControls()
         SceneSelectorComponent::colourSceneButton (*sceneButtons[k], k == highlighted);
 
     const int bars = drum.chain[target].bars;
-    const bool loops = drum.polymeterOn.load();
-    lengthStepper.format = loops ? (bars == 1 ? "%.0f loop" : "%.0f loops") : (bars == 1 ? "%.0f bar" : "%.0f bars");
+    lengthStepper.format = "%.0f " + ArrangerTab::lengthUnit (bars, drum.polymeterOn.load());
     lengthStepper.updateDisplay();
     lengthStepper.setValue ((double) bars, juce::dontSendNotification);
 
