@@ -172,15 +172,8 @@ void DrumTab::computeLayout()
         return;
 
     const auto b = juce::jmax (12, (w - 988) / 2);
-    cellHeight = 38;
-    cellPitch = 48;
-    rowPitch = 48;
     gridX = b + 172;
-    gridY = 98;
-    stepNumberY = 78;
     labelX = b + 16;
-    labelWidth = 52;
-    sceneRowY = 506;
     topPanel = { 16, 10, w - 32, 46 };
     gridPanel = { 16, 66, w - 32, 418 };
     scenePanel = { 16, 494, w - 32, 62 };
@@ -189,11 +182,11 @@ void DrumTab::computeLayout()
 juce::Rectangle<int> DrumTab::cellBoundsFor (DrumProcessor::LaneGeometry geometry, int lane, int step) const
 {
     // The lane's N cells are spread evenly over the width of L base columns.
-    const auto pitch = (double) cellPitch * geometry.length / geometry.steps;
+    const auto pitch = (double) kCellPitch * geometry.length / geometry.steps;
     const auto left = roundHalfAway (step * pitch);
     const auto right = roundHalfAway ((step + 1) * pitch);
-    const auto width = juce::jmax (kMinCellWidth, right - left - (cellPitch - cellHeight));
-    return { gridX + left, rowY (lane), width, cellHeight };
+    const auto width = juce::jmax (kMinCellWidth, right - left - (kCellPitch - kCellHeight));
+    return { gridX + left, rowY (lane), width, kCellHeight };
 }
 
 juce::Rectangle<int> DrumTab::cellBounds (int lane, int step) const
@@ -221,7 +214,7 @@ void DrumTab::resized()
 
     const bool polymeter = drumProcessor.polymeterOn.load();
     const auto scene = drumProcessor.editingScene.load();
-    const auto boxX = gridX + 15 * cellPitch + cellHeight + 8;
+    const auto boxX = gridX + 15 * kCellPitch + kCellHeight + 8;
 
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
@@ -237,18 +230,18 @@ void DrumTab::resized()
 
         const auto top = this->rowY (lane);
         getLaneStepsBox (lane).setBounds (boxX, top, kBoxWidth, kBoxHeight);
-        getLaneLengthBox (lane).setBounds (boxX, top + cellHeight - kBoxHeight, kBoxWidth, kBoxHeight);
+        getLaneLengthBox (lane).setBounds (boxX, top + kCellHeight - kBoxHeight, kBoxWidth, kBoxHeight);
         getLaneStepsBox (lane).setVisible (polymeter);
         getLaneLengthBox (lane).setVisible (polymeter);
 
-        const auto buttonY = top + (cellHeight - kLaneButtonSize) / 2;
+        const auto buttonY = top + (kCellHeight - kLaneButtonSize) / 2;
         getSlotButton (lane).setBounds (gridX - 96, buttonY, kLaneButtonSize, kLaneButtonSize);
         getMuteButton (lane).setBounds (gridX - 64, buttonY, kLaneButtonSize, kLaneButtonSize);
         getSoloButton (lane).setBounds (gridX - 32, buttonY, kLaneButtonSize, kLaneButtonSize);
     }
 
-    sceneSelector.setButtonSizeAndSpacing (cellHeight, cellPitch);
-    sceneSelector.setBounds (0, sceneRowY, w, cellHeight);
+    sceneSelector.setButtonSizeAndSpacing (kCellHeight, kCellPitch);
+    sceneSelector.setBounds (0, kSceneRowY, w, kCellHeight);
     sceneSelector.setGridStartX (gridX);
 }
 
@@ -264,13 +257,14 @@ void DrumTab::paint (juce::Graphics& g)
     g.setColour (scheme.text);
     g.setFont (juce::Font (12.0f, juce::Font::plain));
     for (int i = 0; i < kBaseSteps; ++i)
-        g.drawText (juce::String (i + 1), gridX + i * cellPitch, stepNumberY, cellHeight, 20, juce::Justification::centred);
+        g.drawText (juce::String (i + 1), gridX + i * kCellPitch, kStepNumberY, kCellHeight, 20,
+                    juce::Justification::centred);
 
     g.setFont (juce::Font (14.0f, juce::Font::plain));
     for (int lane = 0; lane < kNumLanes; ++lane)
-        g.drawText (DrumLanes::kLanes[(size_t) lane].shortName, labelX, rowY (lane), labelWidth, cellHeight,
+        g.drawText (DrumLanes::kLanes[(size_t) lane].shortName, labelX, rowY (lane), kLabelWidth, kCellHeight,
                     juce::Justification::centredRight);
-    g.drawText ("Scene", labelX, sceneRowY, labelWidth, cellHeight, juce::Justification::centredRight);
+    g.drawText ("Scene", labelX, kSceneRowY, kLabelWidth, kCellHeight, juce::Justification::centredRight);
 
     // Playhead halos, drawn under the cells.
     const bool editingThePlayingScene = drumProcessor.editingScene.load() == lastHaloScene;
