@@ -76,11 +76,7 @@ void ArrangerTab::refreshTimeline()
 //==============================================================================
 void ArrangerTab::slotClicked (int slot)
 {
-    if (slot >= 0 && slot <= chainCount())
-    {
-        caret = slot;
-        refreshTimeline();
-    }
+    selectSlot (slot);
     postFeedback (*this, "Arranger slot " + juce::String (slot + 1) + " selected", "action.arrangerslot");
 }
 
@@ -143,15 +139,21 @@ void ArrangerTab::setSlotScene (int slot, int scene)
     postFeedback (*this, "Slot " + juce::String (slot + 1) + ": scene " + juce::String (scene + 1), "action.arrangerscene");
 }
 
+juce::String ArrangerTab::lengthUnit (int bars, bool loops)
+{
+    if (loops)
+        return bars == 1 ? "loop" : "loops";
+    return bars == 1 ? "bar" : "bars";
+}
+
 void ArrangerTab::setSelectedBars (int bars)
 {
     const auto target = targetSlot();
     drumProcessor.setChainSlot (target, drumProcessor.chain[target].scene, bars);
     refreshTimeline();
 
-    const bool loops = drumProcessor.polymeterOn.load();
-    const auto unit = loops ? (bars == 1 ? " loop" : " loops") : (bars == 1 ? " bar" : " bars");
-    postFeedback (*this, "Slot " + juce::String (target + 1) + ": " + juce::String (bars) + unit, "action.arrangerbars");
+    const auto length = juce::String (bars) + " " + lengthUnit (bars, drumProcessor.polymeterOn.load());
+    postFeedback (*this, "Slot " + juce::String (target + 1) + ": " + length, "action.arrangerbars");
 }
 
 void ArrangerTab::insertAfterSelected()

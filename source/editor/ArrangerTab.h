@@ -18,6 +18,9 @@ class ArrangerTab : public juce::Component,
 public:
     static constexpr int kMaxSlots = DrumProcessor::MAX_CHAIN_SLOTS;
 
+    /** The unit of a slot's length: "bar" or "bars", or with polymeter on "loop" or "loops". */
+    static juce::String lengthUnit (int bars, bool loops);
+
     explicit ArrangerTab (TinkerbeatAudioProcessor& processor);
     ~ArrangerTab() override;
 

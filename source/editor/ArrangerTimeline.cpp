@@ -2,6 +2,7 @@
 
 #include "editor/ArrangerTab.h"
 #include "editor/PanelPainting.h"
+#include "editor/SceneSelectorComponent.h"
 
 #include <cmath>
 
@@ -84,21 +85,11 @@ void ArrangerTimeline::refreshControls()
 
     const auto target = owner.targetSlot();
     const auto highlighted = owner.appendCaretSelected() ? -1 : (int) drum.chain[target].scene;
-    const auto& scheme = *Theme::gActive;
-
     for (int k = 0; k < kNumScenes; ++k)
-    {
-        auto& button = *sceneButtons[k];
-        const bool on = k == highlighted;
-        const auto textColour = on ? juce::Colours::white : scheme.text;
-        button.setColour (juce::TextButton::buttonColourId, juce::Colour (on ? scheme.accent : scheme.cell));
-        button.setColour (juce::TextButton::textColourOffId, textColour);
-        button.setColour (juce::TextButton::textColourOnId, textColour);
-    }
+        SceneSelectorComponent::colourSceneButton (*sceneButtons[k], k == highlighted);
 
     const int bars = drum.chain[target].bars;
-    const bool loops = drum.polymeterOn.load();
-    lengthStepper.format = loops ? (bars == 1 ? "%.0f loop" : "%.0f loops") : (bars == 1 ? "%.0f bar" : "%.0f bars");
+    lengthStepper.format = "%.0f " + ArrangerTab::lengthUnit (bars, drum.polymeterOn.load());
     lengthStepper.updateDisplay();
     lengthStepper.setValue ((double) bars, juce::dontSendNotification);
 

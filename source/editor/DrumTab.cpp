@@ -172,43 +172,26 @@ void DrumTab::computeLayout()
         return;
 
     const auto b = juce::jmax (12, (w - 988) / 2);
-    cellHeight = 38;
-    cellPitch = 48;
-    rowPitch = 48;
     gridX = b + 172;
-    gridY = 98;
-    stepNumberY = 78;
     labelX = b + 16;
-    labelWidth = 52;
-    sceneRowY = 506;
     topPanel = { 16, 10, w - 32, 46 };
     gridPanel = { 16, 66, w - 32, 418 };
     scenePanel = { 16, 494, w - 32, 62 };
 }
 
-DrumTab::LaneClock DrumTab::shownLaneClock (int scene, int lane) const
-{
-    if (! drumProcessor.polymeterOn.load())
-        return { kBaseSteps, kBaseSteps };
-
-    const auto s = juce::jlimit (0, DrumProcessor::NUM_DRUM_PATTERNS - 1, scene);
-    return { juce::jlimit (1, kNumSteps, drumProcessor.laneStepsPerScene[s][lane].load()),
-             juce::jlimit (1, kBaseSteps, drumProcessor.laneLengthsPerScene[s][lane].load()) };
-}
-
-juce::Rectangle<int> DrumTab::cellBoundsFor (LaneClock clock, int lane, int step) const
+juce::Rectangle<int> DrumTab::cellBoundsFor (DrumProcessor::LaneGeometry geometry, int lane, int step) const
 {
     // The lane's N cells are spread evenly over the width of L base columns.
-    const auto pitch = (double) cellPitch * clock.length / clock.steps;
+    const auto pitch = (double) kCellPitch * geometry.length / geometry.steps;
     const auto left = roundHalfAway (step * pitch);
     const auto right = roundHalfAway ((step + 1) * pitch);
-    const auto width = juce::jmax (kMinCellWidth, right - left - (cellPitch - cellHeight));
-    return { gridX + left, rowY (lane), width, cellHeight };
+    const auto width = juce::jmax (kMinCellWidth, right - left - (kCellPitch - kCellHeight));
+    return { gridX + left, rowY (lane), width, kCellHeight };
 }
 
 juce::Rectangle<int> DrumTab::cellBounds (int lane, int step) const
 {
-    return cellBoundsFor (shownLaneClock (drumProcessor.editingScene.load(), lane), lane, step);
+    return cellBoundsFor (drumProcessor.laneGeometry (drumProcessor.editingScene.load(), lane), lane, step);
 }
 
 void DrumTab::resized()
@@ -231,34 +214,34 @@ void DrumTab::resized()
 
     const bool polymeter = drumProcessor.polymeterOn.load();
     const auto scene = drumProcessor.editingScene.load();
-    const auto boxX = gridX + 15 * cellPitch + cellHeight + 8;
+    const auto boxX = gridX + 15 * kCellPitch + kCellHeight + 8;
 
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
-        const auto clock = shownLaneClock (scene, lane);
+        const auto geometry = drumProcessor.laneGeometry (scene, lane);
         // A cell is visible below the lane's stored step count, not the clamped one.
         const auto visibleSteps = polymeter ? drumProcessor.laneStepsPerScene[scene][lane].load() : kBaseSteps;
         for (int step = 0; step < kNumSteps; ++step)
         {
             auto& cell = getStepButton (lane, step);
-            cell.setBounds (cellBoundsFor (clock, lane, step));
+            cell.setBounds (cellBoundsFor (geometry, lane, step));
             cell.setVisible (step < visibleSteps);
         }
 
         const auto top = this->rowY (lane);
         getLaneStepsBox (lane).setBounds (boxX, top, kBoxWidth, kBoxHeight);
-        getLaneLengthBox (lane).setBounds (boxX, top + cellHeight - kBoxHeight, kBoxWidth, kBoxHeight);
+        getLaneLengthBox (lane).setBounds (boxX, top + kCellHeight - kBoxHeight, kBoxWidth, kBoxHeight);
         getLaneStepsBox (lane).setVisible (polymeter);
         getLaneLengthBox (lane).setVisible (polymeter);
 
-        const auto buttonY = top + (cellHeight - kLaneButtonSize) / 2;
+        const auto buttonY = top + (kCellHeight - kLaneButtonSize) / 2;
         getSlotButton (lane).setBounds (gridX - 96, buttonY, kLaneButtonSize, kLaneButtonSize);
         getMuteButton (lane).setBounds (gridX - 64, buttonY, kLaneButtonSize, kLaneButtonSize);
         getSoloButton (lane).setBounds (gridX - 32, buttonY, kLaneButtonSize, kLaneButtonSize);
     }
 
-    sceneSelector.setButtonSizeAndSpacing (cellHeight, cellPitch);
-    sceneSelector.setBounds (0, sceneRowY, w, cellHeight);
+    sceneSelector.setButtonSizeAndSpacing (kCellHeight, kCellPitch);
+    sceneSelector.setBounds (0, kSceneRowY, w, kCellHeight);
     sceneSelector.setGridStartX (gridX);
 }
 
@@ -274,13 +257,14 @@ void DrumTab::paint (juce::Graphics& g)
     g.setColour (scheme.text);
     g.setFont (juce::Font (12.0f, juce::Font::plain));
     for (int i = 0; i < kBaseSteps; ++i)
-        g.drawText (juce::String (i + 1), gridX + i * cellPitch, stepNumberY, cellHeight, 20, juce::Justification::centred);
+        g.drawText (juce::String (i + 1), gridX + i * kCellPitch, kStepNumberY, kCellHeight, 20,
+                    juce::Justification::centred);
 
     g.setFont (juce::Font (14.0f, juce::Font::plain));
     for (int lane = 0; lane < kNumLanes; ++lane)
-        g.drawText (DrumLanes::kLanes[(size_t) lane].shortName, labelX, rowY (lane), labelWidth, cellHeight,
+        g.drawText (DrumLanes::kLanes[(size_t) lane].shortName, labelX, rowY (lane), kLabelWidth, kCellHeight,
                     juce::Justification::centredRight);
-    g.drawText ("Scene", labelX, sceneRowY, labelWidth, cellHeight, juce::Justification::centredRight);
+    g.drawText ("Scene", labelX, kSceneRowY, kLabelWidth, kCellHeight, juce::Justification::centredRight);
 
     // Playhead halos, drawn under the cells.
     const bool editingThePlayingScene = drumProcessor.editingScene.load() == lastHaloScene;
@@ -293,8 +277,8 @@ void DrumTab::paint (juce::Graphics& g)
 bool DrumTab::haloVisible (int lane) const
 {
     const auto p = lastPlayheadSteps[(size_t) lane];
-    const auto playing = shownLaneClock (lastHaloScene, lane);
-    const auto edited = shownLaneClock (drumProcessor.editingScene.load(), lane);
+    const auto playing = drumProcessor.laneGeometry (lastHaloScene, lane);
+    const auto edited = drumProcessor.laneGeometry (drumProcessor.editingScene.load(), lane);
     // Only where both scenes give the lane the same steps-per-length ratio does the step line up with a cell.
     return playing.length * edited.steps == edited.length * playing.steps && p >= 0 && p < edited.steps;
 }

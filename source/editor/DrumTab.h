@@ -94,19 +94,21 @@ public:
 private:
     static constexpr int kHaloGrowth = 4;
 
+    // The grid's fixed measures; only the horizontal positions and the panels follow the width.
+    static constexpr int kCellHeight = 38;
+    static constexpr int kCellPitch = 48; // from one cell's left edge to the next one's
+    static constexpr int kRowPitch = 48;
+    static constexpr int kGridY = 98;
+    static constexpr int kStepNumberY = 78;
+    static constexpr int kLabelWidth = 52;
+    static constexpr int kSceneRowY = 506;
+
     void applyThemeColours();
     void computeLayout();
     void setFollowToggleState (bool on);
-    int rowY (int lane) const noexcept { return gridY + (kNumLanes - 1 - lane) * rowPitch; }
+    int rowY (int lane) const noexcept { return kGridY + (kNumLanes - 1 - lane) * kRowPitch; }
 
-    /** The lane's steps and length as the grid shows them: clamped with polymeter on, 16 over 16 without. */
-    struct LaneClock
-    {
-        int steps;
-        int length;
-    };
-    LaneClock shownLaneClock (int scene, int lane) const;
-    juce::Rectangle<int> cellBoundsFor (LaneClock clock, int lane, int step) const;
+    juce::Rectangle<int> cellBoundsFor (DrumProcessor::LaneGeometry geometry, int lane, int step) const;
 
     // Handlers of the controls.
     void onVelocityChanged (int lane, int step, float velocity);
@@ -172,8 +174,7 @@ private:
     int clipboardLaneLengths[kNumLanes] {};
     bool clipboardFull = false;
 
-    int cellHeight = 40, cellPitch = 50, rowPitch = 50;
-    int gridX = 0, gridY = 0, stepNumberY = 0, labelX = 0, labelWidth = 0, sceneRowY = 0;
+    int gridX = 0, labelX = 0;
     juce::Rectangle<int> topPanel, gridPanel, scenePanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumTab)

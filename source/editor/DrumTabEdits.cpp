@@ -244,12 +244,10 @@ void DrumTab::sceneSelected (int scene)
 void DrumTab::shiftSteps (bool left)
 {
     const auto scene = drumProcessor.editingScene.load();
-    const bool polymeter = drumProcessor.polymeterOn.load();
 
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
-        const auto n = polymeter ? juce::jlimit (1, kNumSteps, drumProcessor.laneStepsPerScene[scene][lane].load())
-                                 : kBaseSteps;
+        const auto n = drumProcessor.laneGeometry (scene, lane).steps;
         auto* steps = drumProcessor.patterns[scene][lane];
 
         // Rotate the first n values by one place; every word is written whole.

@@ -11,30 +11,23 @@ namespace
 {
 using TextMap = std::map<std::string, juce::String>;
 
-constexpr const char* kFileName = "help.json";
+constexpr const char* kResourceName = "help_json"; // the embedded help.json
 constexpr const char* kCommentKey = "_comment";
 
 TextMap readTexts()
 {
     TextMap texts;
 
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-    {
-        if (juce::String (BinaryData::originalFilenames[i]) != kFileName)
-            continue;
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (kResourceName, size);
+    if (data == nullptr || size <= 0)
+        return texts;
 
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
-        if (data == nullptr || size <= 0)
-            break;
-
-        const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (data, size));
-        if (auto* object = parsed.getDynamicObject())
-            for (const auto& property : object->getProperties())
-                if (property.name.toString() != kCommentKey)
-                    texts.emplace (property.name.toString().toStdString(), property.value.toString());
-        break;
-    }
+    const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (data, size));
+    if (auto* object = parsed.getDynamicObject())
+        for (const auto& property : object->getProperties())
+            if (property.name.toString() != kCommentKey)
+                texts.emplace (property.name.toString().toStdString(), property.value.toString());
 
     return texts;
 }

@@ -110,7 +110,8 @@ int InlineDialog::calculatePanelWidth() const
 
 int InlineDialog::calculatePanelHeight() const
 {
-    return 44 + (message.isNotEmpty() ? 70 : 46) + kFieldPitch * textFields.size();
+    const auto fieldsTop = message.isNotEmpty() ? kFieldsTopWithMessage : kFieldsTopWithoutMessage;
+    return fieldsTop + kFieldPitch * textFields.size() + kButtonRowFromBottom;
 }
 
 void InlineDialog::deleteAllIn (juce::Component& parent)

@@ -1,6 +1,6 @@
 #include "editor/MessageStrip.h"
 
-#include "editor/Theme.h"
+#include "editor/PanelPainting.h"
 
 MessageStrip::MessageStrip()
 {
@@ -14,14 +14,7 @@ MessageStrip::~MessageStrip() = default;
 
 void MessageStrip::paint (juce::Graphics& g)
 {
-    const auto& scheme = *Theme::gActive;
-    const auto bounds = getLocalBounds().toFloat();
-
-    g.setColour (scheme.panel);
-    g.fillRoundedRectangle (bounds, 6.0f);
-
-    g.setColour (scheme.panelOutline);
-    g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
+    PanelPainting::paintPanel (g, getLocalBounds().toFloat());
 }
 
 void MessageStrip::resized()

@@ -113,6 +113,7 @@ private:
     void wirePresetRow();
     void presetSelectionChanged();
     void selectPresetById (const juce::String& presetId, juce::NotificationType notification);
+    const PresetManager::Preset* selectedUserPreset() const; // null while none or a factory preset is selected
     InlineDialog* showDialog (const juce::String& title, const juce::String& message);
     void closeDialog (InlineDialog* dialog);
     void handleSaveAnswer (PresetPrompt prompt, int result, InlineDialog* dialog);

@@ -56,12 +56,19 @@ void TinkerbeatAudioProcessorEditor::refreshPresetCombo()
     updateSaveButtonLabel();
 }
 
-void TinkerbeatAudioProcessorEditor::updateSaveButtonLabel()
+const PresetManager::Preset* TinkerbeatAudioProcessorEditor::selectedUserPreset() const
 {
     const auto& presets = audioProcessor.presetManager.allPresets;
     const auto id = presetCombo.getSelectedId();
-    const auto userPresetSelected = id >= 1 && id <= (int) presets.size() && ! presets[(size_t) id - 1].isSystem;
-    savePresetButton.setButtonText (userPresetSelected ? "Edit" : "Save");
+    if (id < 1 || id > (int) presets.size() || presets[(size_t) id - 1].isSystem)
+        return nullptr;
+
+    return &presets[(size_t) id - 1];
+}
+
+void TinkerbeatAudioProcessorEditor::updateSaveButtonLabel()
+{
+    savePresetButton.setButtonText (selectedUserPreset() != nullptr ? "Edit" : "Save");
 }
 
 void TinkerbeatAudioProcessorEditor::presetSelectionChanged()
@@ -75,14 +82,10 @@ void TinkerbeatAudioProcessorEditor::presetSelectionChanged()
 
     if (library.applyByIndex (id - 1))
     {
-        drumTab.updateButtonStates();
-        kitTab.refreshAll();
-        arrangerTab.chainReloaded();
+        // A preset load is not a host restore, so the refresh it needs is asked for here.
+        handleStateRestored();
 
-        const auto& missing = audioProcessor.missingSamples;
-        setStickyWarning (missing.isEmpty() ? juce::String() : "Missing sample(s): " + missing.joinIntoString (", "));
-
-        if (missing.isEmpty() && id <= (int) library.allPresets.size())
+        if (audioProcessor.missingSamples.isEmpty() && id <= (int) library.allPresets.size())
             showFeedback ("Loaded preset: " + quoted (library.allPresets[(size_t) id - 1].name));
     }
 
@@ -160,15 +163,12 @@ void TinkerbeatAudioProcessorEditor::dismissPresetPanel (int listIndex)
 //==============================================================================
 void TinkerbeatAudioProcessorEditor::promptSavePreset()
 {
-    const auto& presets = audioProcessor.presetManager.allPresets;
-    const auto id = presetCombo.getSelectedId();
-
     PresetPrompt prompt;
-    prompt.listIndex = id - 1;
-    if (id >= 1 && id <= (int) presets.size() && ! presets[(size_t) id - 1].isSystem)
+    prompt.listIndex = presetCombo.getSelectedId() - 1;
+    if (const auto* preset = selectedUserPreset())
     {
-        prompt.id = presets[(size_t) id - 1].id;
-        prompt.name = presets[(size_t) id - 1].name;
+        prompt.id = preset->id;
+        prompt.name = preset->name;
     }
 
     auto* dialog = showDialog ("Save Preset", "Name for the preset:");
@@ -188,8 +188,7 @@ void TinkerbeatAudioProcessorEditor::promptSavePreset()
 InlineDialog* TinkerbeatAudioProcessorEditor::showDialog (const juce::String& title, const juce::String& message)
 {
     auto* dialog = new InlineDialog (title, message);
-    content.addAndMakeVisible (dialog);
-    dialog->setBounds (content.getLocalBounds());
+    content.addAndMakeVisible (dialog); // the dialog takes its parent's bounds as it is added
     dialog->grabKeyboardFocus();
     return dialog;
 }

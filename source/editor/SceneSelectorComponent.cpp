@@ -74,18 +74,19 @@ void SceneSelectorComponent::lookAndFeelChanged()
     repaint();
 }
 
-void SceneSelectorComponent::applyButtonColours()
+void SceneSelectorComponent::colourSceneButton (juce::TextButton& button, bool highlighted)
 {
     const auto& scheme = *Theme::gActive;
+    const auto textColour = highlighted ? juce::Colours::white : scheme.text;
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (highlighted ? scheme.accent : scheme.cell));
+    button.setColour (juce::TextButton::textColourOffId, textColour);
+    button.setColour (juce::TextButton::textColourOnId, textColour);
+}
+
+void SceneSelectorComponent::applyButtonColours()
+{
     for (int i = 0; i < kNumScenes; ++i)
-    {
-        auto& button = sceneButtons[(size_t) i];
-        const bool current = i == currentScene;
-        const auto textColour = current ? juce::Colours::white : scheme.text;
-        button.setColour (juce::TextButton::buttonColourId, juce::Colour (current ? scheme.accent : scheme.cell));
-        button.setColour (juce::TextButton::textColourOffId, textColour);
-        button.setColour (juce::TextButton::textColourOnId, textColour);
-    }
+        colourSceneButton (sceneButtons[(size_t) i], i == currentScene);
 }
 
 void SceneSelectorComponent::paint (juce::Graphics& g)

@@ -23,6 +23,9 @@ public:
     SceneSelectorComponent();
     ~SceneSelectorComponent() override = default;
 
+    /** Colours a scene button, here or on the arranger's keypad: accent with white text when highlighted. */
+    static void colourSceneButton (juce::TextButton& button, bool highlighted);
+
     void setListener (Listener* newListener) noexcept { listener = newListener; }
 
     /** Highlights the edited scene; recolours only on a change. */

@@ -53,12 +53,7 @@ void StepButton::mouseDrag (const juce::MouseEvent& e)
     if (! on)
         return;
 
-    const auto newVelocity = juce::jlimit (0.0f, 1.0f, dragStartVelocity + travel / kFullRangeTravel);
-    if (std::abs (newVelocity - velocity) >= kVelocityEpsilon)
-    {
-        velocity = newVelocity;
-        repaint();
-    }
+    setVelocity (dragStartVelocity + travel / kFullRangeTravel);
 
     // Reported on every drag event past the threshold, so the owner's status line follows the gesture.
     if (onVelocityChange)

@@ -66,15 +66,6 @@ void TinkerbeatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Butto
     const bool left = button.isConnectedOnLeft(), right = button.isConnectedOnRight();
     const bool top = button.isConnectedOnTop(), bottom = button.isConnectedOnBottom();
 
-    if (! (left || right || top || bottom))
-    {
-        g.setColour (colour);
-        g.fillRoundedRectangle (bounds, kButtonCorner);
-        g.setColour (outline);
-        g.drawRoundedRectangle (bounds, kButtonCorner, 1.0f);
-        return;
-    }
-
     const auto path = roundedExcept (bounds, kButtonCorner, left, right, top, bottom);
     g.setColour (colour);
     g.fillPath (path);

@@ -156,6 +156,16 @@ public:
     /** The step of a lane with `steps` steps over `length` base steps at `beat`, with swing 0 .. 1. */
     int getLaneStep (int steps, int length, int rateIndex, double beat, double swing) const;
 
+    /** A lane's steps over its length in base steps, both clamped to their ranges; 16 over 16 with polymeter off
+        or for a scene out of range. */
+    struct LaneGeometry
+    {
+        int steps;
+        int length;
+        bool operator!= (const LaneGeometry& other) const noexcept { return steps != other.steps || length != other.length; }
+    };
+    LaneGeometry laneGeometry (int scene, int lane) const noexcept;
+
     /** The length of one base step in samples; a tempo below 1 BPM (or not finite) counts as 1 BPM. */
     double getStepLengthSamples (int rateIndex, double sampleRate, double bpm) const;
 
@@ -369,19 +379,11 @@ public:
     juce::AudioFormatManager formatManager;
 
 private:
-    struct LaneGeometry
-    {
-        int steps;
-        int length;
-        bool operator!= (const LaneGeometry& other) const noexcept { return steps != other.steps || length != other.length; }
-    };
-
     static int computeLaneStep (int steps, int length, int rateIndex, double beat, double swing) noexcept;
     static bool isValidLane (int lane) noexcept { return lane >= 0 && lane < NUM_LANES; }
     static bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < NUM_SLOTS; }
     static bool isValidScene (int scene) noexcept { return scene >= 0 && scene < NUM_DRUM_PATTERNS; }
 
-    LaneGeometry laneGeometry (int scene, int lane) const noexcept;
     int currentRateIndex() const noexcept;
     double currentSwing() const noexcept;
 
