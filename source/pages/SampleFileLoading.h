@@ -21,6 +21,9 @@ enum class Outcome
     loaded       // the slot holds the file; the caller reports it
 };
 
+/** A slot as messages name it: "Closed Hat slot 2". */
+juce::String slotRefName (int lane, int slot);
+
 /** Replaces `holder` with a new "Load sample (.wav)" chooser opening in `startFolder` and launches it; the file
     the user picks (or an empty juce::File when cancelled) reaches `onChosen`. */
 void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const juce::File& startFolder,

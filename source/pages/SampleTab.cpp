@@ -72,11 +72,7 @@ const KnobSpec kKnobs[7] = {
 
 } // namespace
 
-juce::String slotRefName (int lane, int slot)
-{
-    const auto& info = DrumLanes::kLanes[(size_t) juce::jlimit (0, DrumLanes::kNumLanes - 1, lane)];
-    return juce::String (info.displayName) + " slot " + juce::String (slot + 1);
-}
+using SampleFileLoading::slotRefName;
 
 bool SampleTab::SlotSnapshot::operator== (const SlotSnapshot& other) const noexcept
 {

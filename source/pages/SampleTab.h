@@ -129,6 +129,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleTab)
 };
-
-/** A slot as messages name it: "Closed Hat slot 2". */
-juce::String slotRefName (int lane, int slot);
