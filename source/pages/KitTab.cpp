@@ -129,10 +129,7 @@ void KitTab::handleChosenFile (int lane, int slot, const juce::File& file)
     selectSlot (lane, slot);
 
     if (editor != nullptr)
-    {
-        editor->setStickyWarning ({});
-        editor->showFeedback (slotRefName (lane, slot) + ": " + file.getFileNameWithoutExtension(), "action.loadsample");
-    }
+        SampleFileLoading::reportSlotChanged (*editor, lane, slot, file.getFileNameWithoutExtension(), "action.loadsample");
 }
 
 void KitTab::loadClicked (int lane, int slot)
@@ -151,10 +148,7 @@ void KitTab::resetClicked (int lane, int slot)
     selectSlot (lane, slot);
 
     if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-    {
-        editor->setStickyWarning ({});
-        editor->showFeedback (slotRefName (lane, slot) + ": reset", "action.resetsample");
-    }
+        SampleFileLoading::reportSlotChanged (*editor, lane, slot, "reset", "action.resetsample");
 }
 
 //==============================================================================

@@ -57,6 +57,13 @@ Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* ed
     return Outcome::loaded;
 }
 
+void reportSlotChanged (TinkerbeatAudioProcessorEditor& editor, int lane, int slot, const juce::String& what,
+                        const juce::String& helpKey)
+{
+    editor.setStickyWarning ({});
+    editor.showFeedback (slotRefName (lane, slot) + ": " + what, helpKey);
+}
+
 juce::String tooLargeMessage (const juce::File& file, int sizeMb)
 {
     return "Sample too large: " + file.getFileName() + " needs " + juce::String (sizeMb) + " MB decoded (limit "

@@ -37,6 +37,11 @@ juce::File startFolder (TinkerbeatAudioProcessorEditor* editor);
 Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* editor, int lane, int slot,
                         const juce::File& file);
 
+/** Reports a slot that now holds new audio (a load or a reset): any sticky warning goes, then
+    "Closed Hat slot 2: <what>" shows with `helpKey`. */
+void reportSlotChanged (TinkerbeatAudioProcessorEditor& editor, int lane, int slot, const juce::String& what,
+                        const juce::String& helpKey);
+
 /** "Sample too large: loop.wav needs 64 MB decoded (limit 50 MB)". */
 juce::String tooLargeMessage (const juce::File& file, int sizeMb);
 

@@ -311,8 +311,7 @@ void SampleTab::resetSelected()
 
     if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
     {
-        editor->setStickyWarning ({});
-        editor->showFeedback (slotRefName (selection.lane, selection.slot) + ": reset", "action.resetsample");
+        SampleFileLoading::reportSlotChanged (*editor, selection.lane, selection.slot, "reset", "action.resetsample");
         editor->refreshKitTab();
     }
 }
@@ -340,8 +339,7 @@ void SampleTab::handleChosenFile (int lane, int slot, const juce::File& file)
 
     if (editor != nullptr)
     {
-        editor->setStickyWarning ({});
-        editor->showFeedback (slotRefName (lane, slot) + ": " + file.getFileNameWithoutExtension(), "action.loadsample");
+        SampleFileLoading::reportSlotChanged (*editor, lane, slot, file.getFileNameWithoutExtension(), "action.loadsample");
         editor->refreshKitTab();
     }
 }
