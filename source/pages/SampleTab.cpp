@@ -193,6 +193,12 @@ void SampleTab::bindKnob (juce::Slider& knob, int index, Setter setter, ValueTex
 }
 
 //==============================================================================
+const DrumProcessor::SampleSlot& SampleTab::editedSlot() const
+{
+    const auto selection = currentSelection (drumProcessor);
+    return drumProcessor.slots[selection.lane][selection.slot];
+}
+
 SampleTab::SlotSnapshot SampleTab::captureSnapshot() const
 {
     const auto selection = currentSelection (drumProcessor);
@@ -249,8 +255,7 @@ void SampleTab::syncFromProcessor()
 
 void SampleTab::rebuildWaveformPath()
 {
-    const auto selection = currentSelection (drumProcessor);
-    const auto& audio = drumProcessor.slots[selection.lane][selection.slot].audio;
+    const auto& audio = editedSlot().audio;
     const auto* samples = audio.getNumChannels() > 0 ? audio.getReadPointer (0) : nullptr;
 
     waveformPath = WaveformGeometry::buildOutline (samples, audio.getNumSamples(), waveformView.getWidth(),

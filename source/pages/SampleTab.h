@@ -87,6 +87,9 @@ public:
     SlotSnapshot captureSnapshot() const;
 
 private:
+    /** The slot the shared selection names, clamped so that a stray value can never index outside the slots. */
+    const DrumProcessor::SampleSlot& editedSlot() const;
+
     void applyThemeColours();
     void showPlayhead (float position);
 
