@@ -219,27 +219,26 @@ SampleTab::SlotSnapshot SampleTab::captureSnapshot() const
 
 void SampleTab::syncFromProcessor()
 {
-    const auto selection = currentSelection (drumProcessor);
-    const auto& slot = drumProcessor.slots[selection.lane][selection.slot];
+    const auto now = captureSnapshot();
+    const auto& slot = drumProcessor.slots[now.lane][now.slot];
 
-    slotCombo.setSelectedId (selection.lane * DrumProcessor::NUM_SLOTS + selection.slot + 1, juce::dontSendNotification);
+    slotCombo.setSelectedId (now.lane * DrumProcessor::NUM_SLOTS + now.slot + 1, juce::dontSendNotification);
 
     const auto allKnobs = knobs();
     for (size_t i = 0; i < allKnobs.size(); ++i)
         if (! allKnobs[i]->isMouseButtonDown()) // a knob being dragged keeps the user's value
-            allKnobs[i]->setValue (kKnobs[i].getter (slot), juce::dontSendNotification);
+            allKnobs[i]->setValue (now.settings[i], juce::dontSendNotification);
 
     const auto& scheme = *Theme::gActive;
-    const auto empty = drumProcessor.isSlotEmpty (selection.lane, selection.slot);
-    const auto name = slot.missing ? slot.name + " (missing)" : empty ? juce::String ("(empty)") : slot.name;
-    const auto colour = slot.missing ? Theme::kWarningColour : empty ? scheme.dimText : scheme.text;
+    const auto empty = drumProcessor.isSlotEmpty (now.lane, now.slot);
+    const auto name = now.missing ? slot.name + " (missing)" : empty ? juce::String ("(empty)") : slot.name;
+    const auto colour = now.missing ? Theme::kWarningColour : empty ? scheme.dimText : scheme.text;
 
     if (nameLabel.getText() != name)
         nameLabel.setText (name, juce::dontSendNotification);
     if (nameLabel.findColour (juce::Label::textColourId) != colour)
         nameLabel.setColour (juce::Label::textColourId, colour);
 
-    const auto now = captureSnapshot();
     if (now == snapshot)
         return;
 
