@@ -62,29 +62,10 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
 
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
-        const auto muteId = DrumLanes::paramId (lane, "mute");
-        const auto soloId = DrumLanes::paramId (lane, "solo");
-        const juce::String name (DrumLanes::kLanes[(size_t) lane].displayName);
-
-        auto& mute = getMuteButton (lane);
-        mute.setButtonText ("M");
-        mute.setClickingTogglesState (true);
-        muteAttachments[(size_t) lane] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            processor.parameters, muteId, mute);
-        LaneSwitches::excludePartner (mute, processor.parameters, soloId, [this, name, muteId] (bool on) {
-            postFeedback (*this, name + (on ? " muted" : " unmuted"), muteId);
-        });
-        addAndMakeVisible (mute);
-
-        auto& solo = getSoloButton (lane);
-        solo.setButtonText ("S");
-        solo.setClickingTogglesState (true);
-        soloAttachments[(size_t) lane] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            processor.parameters, soloId, solo);
-        LaneSwitches::excludePartner (solo, processor.parameters, muteId, [this, name, soloId] (bool on) {
-            postFeedback (*this, name + (on ? " solo on" : " solo off"), soloId);
-        });
-        addAndMakeVisible (solo);
+        LaneSwitches::bindMuteSolo (*this, processor.parameters, lane, getMuteButton (lane), muteAttachments[(size_t) lane],
+                                    getSoloButton (lane), soloAttachments[(size_t) lane]);
+        addAndMakeVisible (getMuteButton (lane));
+        addAndMakeVisible (getSoloButton (lane));
     }
 
     randomButton.onClick = [this] {

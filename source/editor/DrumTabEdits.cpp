@@ -357,8 +357,7 @@ void DrumTab::applyThemeColours()
         slot.setColour (juce::TextButton::textColourOffId, text);
         slot.setColour (juce::TextButton::textColourOnId, text);
 
-        LaneSwitches::colour (getMuteButton (lane), LaneSwitches::kMutedColour);
-        LaneSwitches::colour (getSoloButton (lane), scheme.playhead);
+        LaneSwitches::colourMuteSolo (getMuteButton (lane), getSoloButton (lane));
     }
 
     swingSlider.setColour (juce::Slider::backgroundColourId, cell);

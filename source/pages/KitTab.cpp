@@ -10,14 +10,10 @@ namespace
 /** Top of lane L's row: Kick at the bottom (483), Cymbal at the top (56). */
 int rowY (int lane) { return 483 - 61 * lane; }
 
-/** Lane name and slot number as messages put them: "Closed Hat slot 2". */
-juce::String cellName (int lane, int slot)
-{
-    return juce::String (DrumLanes::kLanes[(size_t) lane].displayName) + " slot " + juce::String (slot + 1);
-}
-
 bool isOn (const std::atomic<float>* rawValue) { return rawValue != nullptr && rawValue->load() >= 0.5f; }
 } // namespace
+
+using SampleFileLoading::slotRefName;
 
 KitTab::KitTab (TinkerbeatAudioProcessor& p) : processor (p), drumProcessor (p.drumProcessor)
 {
@@ -105,10 +101,10 @@ void KitTab::auditionSlot (int lane, int slot)
     }
 
     if (missing)
-        postFeedback (*this, cellName (lane, slot) + ": missing \"" + drumProcessor.getSlotDisplayName (lane, slot) + "\"",
+        postFeedback (*this, slotRefName (lane, slot) + ": missing \"" + drumProcessor.getSlotDisplayName (lane, slot) + "\"",
                       "action.playsample");
     else
-        postFeedback (*this, cellName (lane, slot) + ": empty", "action.playsample");
+        postFeedback (*this, slotRefName (lane, slot) + ": empty", "action.playsample");
 }
 
 void KitTab::launchLoadForSlot (int lane, int slot)
@@ -133,17 +129,14 @@ void KitTab::handleChosenFile (int lane, int slot, const juce::File& file)
     selectSlot (lane, slot);
 
     if (editor != nullptr)
-    {
-        editor->setStickyWarning ({});
-        editor->showFeedback (cellName (lane, slot) + ": " + file.getFileNameWithoutExtension(), "action.loadsample");
-    }
+        SampleFileLoading::reportSlotChanged (*editor, lane, slot, file.getFileNameWithoutExtension(), "action.loadsample");
 }
 
 void KitTab::loadClicked (int lane, int slot)
 {
     selectSlot (lane, slot);
 
-    postFeedback (*this, cellName (lane, slot) + ": load .wav", "action.loadsample");
+    postFeedback (*this, slotRefName (lane, slot) + ": load .wav", "action.loadsample");
 
     launchLoadForSlot (lane, slot);
 }
@@ -155,10 +148,7 @@ void KitTab::resetClicked (int lane, int slot)
     selectSlot (lane, slot);
 
     if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
-    {
-        editor->setStickyWarning ({});
-        editor->showFeedback (cellName (lane, slot) + ": reset", "action.resetsample");
-    }
+        SampleFileLoading::reportSlotChanged (*editor, lane, slot, "reset", "action.resetsample");
 }
 
 //==============================================================================

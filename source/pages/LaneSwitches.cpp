@@ -1,6 +1,8 @@
 #include "pages/LaneSwitches.h"
 
+#include "editor/EditorMessages.h"
 #include "editor/Theme.h"
+#include "engine/processor/DrumLanes.h"
 
 namespace LaneSwitches
 {
@@ -28,5 +30,33 @@ void excludePartner (UserClickTextButton& button, juce::AudioProcessorValueTreeS
 
         announce (on);
     };
+}
+
+void bindMuteSolo (juce::Component& page, juce::AudioProcessorValueTreeState& parameters, int lane,
+                   UserClickTextButton& mute, std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& muteAttachment,
+                   UserClickTextButton& solo, std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& soloAttachment)
+{
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    const auto muteId = DrumLanes::paramId (lane, "mute");
+    const auto soloId = DrumLanes::paramId (lane, "solo");
+    const juce::String name (DrumLanes::kLanes[(size_t) lane].displayName);
+
+    mute.setButtonText ("M");
+    solo.setButtonText ("S");
+    mute.setClickingTogglesState (true);
+    solo.setClickingTogglesState (true);
+    muteAttachment = std::make_unique<ButtonAttachment> (parameters, muteId, mute);
+    soloAttachment = std::make_unique<ButtonAttachment> (parameters, soloId, solo);
+
+    excludePartner (mute, parameters, soloId,
+                    [&page, name, muteId] (bool on) { postFeedback (page, name + (on ? " muted" : " unmuted"), muteId); });
+    excludePartner (solo, parameters, muteId,
+                    [&page, name, soloId] (bool on) { postFeedback (page, name + (on ? " solo on" : " solo off"), soloId); });
+}
+
+void colourMuteSolo (juce::TextButton& mute, juce::TextButton& solo)
+{
+    colour (mute, kMutedColour);
+    colour (solo, Theme::gActive->playhead);
 }
 } // namespace LaneSwitches

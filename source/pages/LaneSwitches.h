@@ -6,6 +6,7 @@
 #include "editor/UserClickButton.h"
 
 #include <functional>
+#include <memory>
 
 /** The "M" and "S" switches that the grid, mixer and settings pages show per lane, and the look of every "M"
     switch. */
@@ -24,4 +25,15 @@ void colour (juce::TextButton& button, juce::Colour onColour);
     parameter. */
 void excludePartner (UserClickTextButton& button, juce::AudioProcessorValueTreeState& parameters,
                      const juce::String& partnerId, std::function<void (bool on)> announce);
+
+/** Makes `mute` and `solo` lane `lane`'s toggling "M" and "S" switches: attached to its mute and solo parameters
+    through the given attachments and excluding each other, a user's click posting "Kick muted" or "Kick solo off"
+    from `page`. The page adds the switches as its children. */
+void bindMuteSolo (juce::Component& page, juce::AudioProcessorValueTreeState& parameters, int lane,
+                   UserClickTextButton& mute, std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& muteAttachment,
+                   UserClickTextButton& solo, std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& soloAttachment);
+
+/** Colours a lane's "M" and "S" switches from the active scheme: mute lit in kMutedColour, solo in the playhead
+    colour. */
+void colourMuteSolo (juce::TextButton& mute, juce::TextButton& solo);
 } // namespace LaneSwitches

@@ -92,13 +92,8 @@ void MixerTab::buildLaneStrip (int lane)
     viewButtons[i].onClick = [this] { setFxView (! fxView); };
     addAndMakeVisible (viewButtons[i]);
 
-    muteButtons[i].setButtonText ("M");
-    soloButtons[i].setButtonText ("S");
-    for (auto* button : { &muteButtons[i], &soloButtons[i] })
-    {
-        button->setClickingTogglesState (true);
-        addAndMakeVisible (*button);
-    }
+    addAndMakeVisible (muteButtons[i]);
+    addAndMakeVisible (soloButtons[i]);
 
     faders[i].setSliderStyle (juce::Slider::LinearVertical);
     faders[i].setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -118,23 +113,8 @@ void MixerTab::buildLaneStrip (int lane)
     bindSlider (verbSendKnobs[i], verbSendAttachments[i], id ("verbsend"), withName (" Reverb Send: ", MixerValueText::twoDecimals));
     bindSlider (driveKnobs[i], driveAttachments[i], id ("drive"), withName (" Drive: ", MixerValueText::twoDecimals));
 
-    bindMuteSolo (lane);
-}
-
-void MixerTab::bindMuteSolo (int lane)
-{
-    const auto i = (size_t) lane;
-    const auto muteId = DrumLanes::paramId (lane, "mute");
-    const auto soloId = DrumLanes::paramId (lane, "solo");
-    const juce::String name (DrumLanes::kLanes[i].displayName);
-
-    muteAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, muteId, muteButtons[i]);
-    soloAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, soloId, soloButtons[i]);
-
-    LaneSwitches::excludePartner (muteButtons[i], processor.parameters, soloId,
-                                  [this, name, muteId] (bool on) { postFeedback (*this, name + (on ? " muted" : " unmuted"), muteId); });
-    LaneSwitches::excludePartner (soloButtons[i], processor.parameters, muteId,
-                                  [this, name, soloId] (bool on) { postFeedback (*this, name + (on ? " solo on" : " solo off"), soloId); });
+    LaneSwitches::bindMuteSolo (*this, processor.parameters, lane, muteButtons[i], muteAttachments[i], soloButtons[i],
+                                soloAttachments[i]);
 }
 
 void MixerTab::buildMasterStrip()
@@ -225,10 +205,7 @@ void MixerTab::applyThemeColours()
             label->setColour (juce::Label::textColourId, scheme.text);
 
     for (size_t i = 0; i < muteButtons.size(); ++i)
-    {
-        LaneSwitches::colour (muteButtons[i], LaneSwitches::kMutedColour);
-        LaneSwitches::colour (soloButtons[i], scheme.playhead);
-    }
+        LaneSwitches::colourMuteSolo (muteButtons[i], soloButtons[i]);
 }
 
 void MixerTab::lookAndFeelChanged()

@@ -78,9 +78,6 @@ private:
         by `describe` from the new value. */
     void bindSlider (juce::Slider& slider, SliderAttachment& attachment, const juce::String& parameterId,
                      std::function<juce::String (float)> describe);
-    void bindMuteSolo (int lane);
-
-    /** Posts a status message through the editor above the page, if there is one. */
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerTab)
 };

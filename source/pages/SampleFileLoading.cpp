@@ -9,6 +9,12 @@ namespace
 constexpr int kLimitMb = (int) (DrumProcessor::kMaxSampleBytes / (1024 * 1024));
 }
 
+juce::String slotRefName (int lane, int slot)
+{
+    const auto& info = DrumLanes::kLanes[(size_t) juce::jlimit (0, DrumLanes::kNumLanes - 1, lane)];
+    return juce::String (info.displayName) + " slot " + juce::String (slot + 1);
+}
+
 void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const juce::File& startFolder,
                     std::function<void (const juce::File&)> onChosen)
 {
@@ -49,6 +55,13 @@ Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* ed
     }
 
     return Outcome::loaded;
+}
+
+void reportSlotChanged (TinkerbeatAudioProcessorEditor& editor, int lane, int slot, const juce::String& what,
+                        const juce::String& helpKey)
+{
+    editor.setStickyWarning ({});
+    editor.showFeedback (slotRefName (lane, slot) + ": " + what, helpKey);
 }
 
 juce::String tooLargeMessage (const juce::File& file, int sizeMb)

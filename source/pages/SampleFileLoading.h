@@ -21,6 +21,9 @@ enum class Outcome
     loaded       // the slot holds the file; the caller reports it
 };
 
+/** A slot as messages name it: "Closed Hat slot 2". */
+juce::String slotRefName (int lane, int slot);
+
 /** Replaces `holder` with a new "Load sample (.wav)" chooser opening in `startFolder` and launches it; the file
     the user picks (or an empty juce::File when cancelled) reaches `onChosen`. */
 void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const juce::File& startFolder,
@@ -33,6 +36,11 @@ juce::File startFolder (TinkerbeatAudioProcessorEditor* editor);
     and a refusal is reported; the slot is unchanged unless the outcome is `loaded`. */
 Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* editor, int lane, int slot,
                         const juce::File& file);
+
+/** Reports a slot that now holds new audio (a load or a reset): any sticky warning goes, then
+    "Closed Hat slot 2: <what>" shows with `helpKey`. */
+void reportSlotChanged (TinkerbeatAudioProcessorEditor& editor, int lane, int slot, const juce::String& what,
+                        const juce::String& helpKey);
 
 /** "Sample too large: loop.wav needs 64 MB decoded (limit 50 MB)". */
 juce::String tooLargeMessage (const juce::File& file, int sizeMb);

@@ -72,11 +72,7 @@ const KnobSpec kKnobs[7] = {
 
 } // namespace
 
-juce::String slotRefName (int lane, int slot)
-{
-    const auto& info = DrumLanes::kLanes[(size_t) juce::jlimit (0, DrumLanes::kNumLanes - 1, lane)];
-    return juce::String (info.displayName) + " slot " + juce::String (slot + 1);
-}
+using SampleFileLoading::slotRefName;
 
 bool SampleTab::SlotSnapshot::operator== (const SlotSnapshot& other) const noexcept
 {
@@ -197,6 +193,12 @@ void SampleTab::bindKnob (juce::Slider& knob, int index, Setter setter, ValueTex
 }
 
 //==============================================================================
+const DrumProcessor::SampleSlot& SampleTab::editedSlot() const
+{
+    const auto selection = currentSelection (drumProcessor);
+    return drumProcessor.slots[selection.lane][selection.slot];
+}
+
 SampleTab::SlotSnapshot SampleTab::captureSnapshot() const
 {
     const auto selection = currentSelection (drumProcessor);
@@ -217,27 +219,26 @@ SampleTab::SlotSnapshot SampleTab::captureSnapshot() const
 
 void SampleTab::syncFromProcessor()
 {
-    const auto selection = currentSelection (drumProcessor);
-    const auto& slot = drumProcessor.slots[selection.lane][selection.slot];
+    const auto now = captureSnapshot();
+    const auto& slot = drumProcessor.slots[now.lane][now.slot];
 
-    slotCombo.setSelectedId (selection.lane * DrumProcessor::NUM_SLOTS + selection.slot + 1, juce::dontSendNotification);
+    slotCombo.setSelectedId (now.lane * DrumProcessor::NUM_SLOTS + now.slot + 1, juce::dontSendNotification);
 
     const auto allKnobs = knobs();
     for (size_t i = 0; i < allKnobs.size(); ++i)
         if (! allKnobs[i]->isMouseButtonDown()) // a knob being dragged keeps the user's value
-            allKnobs[i]->setValue (kKnobs[i].getter (slot), juce::dontSendNotification);
+            allKnobs[i]->setValue (now.settings[i], juce::dontSendNotification);
 
     const auto& scheme = *Theme::gActive;
-    const auto empty = drumProcessor.isSlotEmpty (selection.lane, selection.slot);
-    const auto name = slot.missing ? slot.name + " (missing)" : empty ? juce::String ("(empty)") : slot.name;
-    const auto colour = slot.missing ? Theme::kWarningColour : empty ? scheme.dimText : scheme.text;
+    const auto empty = drumProcessor.isSlotEmpty (now.lane, now.slot);
+    const auto name = now.missing ? slot.name + " (missing)" : empty ? juce::String ("(empty)") : slot.name;
+    const auto colour = now.missing ? Theme::kWarningColour : empty ? scheme.dimText : scheme.text;
 
     if (nameLabel.getText() != name)
         nameLabel.setText (name, juce::dontSendNotification);
     if (nameLabel.findColour (juce::Label::textColourId) != colour)
         nameLabel.setColour (juce::Label::textColourId, colour);
 
-    const auto now = captureSnapshot();
     if (now == snapshot)
         return;
 
@@ -253,8 +254,7 @@ void SampleTab::syncFromProcessor()
 
 void SampleTab::rebuildWaveformPath()
 {
-    const auto selection = currentSelection (drumProcessor);
-    const auto& audio = drumProcessor.slots[selection.lane][selection.slot].audio;
+    const auto& audio = editedSlot().audio;
     const auto* samples = audio.getNumChannels() > 0 ? audio.getReadPointer (0) : nullptr;
 
     waveformPath = WaveformGeometry::buildOutline (samples, audio.getNumSamples(), waveformView.getWidth(),
@@ -315,8 +315,7 @@ void SampleTab::resetSelected()
 
     if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
     {
-        editor->setStickyWarning ({});
-        editor->showFeedback (slotRefName (selection.lane, selection.slot) + ": reset", "action.resetsample");
+        SampleFileLoading::reportSlotChanged (*editor, selection.lane, selection.slot, "reset", "action.resetsample");
         editor->refreshKitTab();
     }
 }
@@ -344,8 +343,7 @@ void SampleTab::handleChosenFile (int lane, int slot, const juce::File& file)
 
     if (editor != nullptr)
     {
-        editor->setStickyWarning ({});
-        editor->showFeedback (slotRefName (lane, slot) + ": " + file.getFileNameWithoutExtension(), "action.loadsample");
+        SampleFileLoading::reportSlotChanged (*editor, lane, slot, file.getFileNameWithoutExtension(), "action.loadsample");
         editor->refreshKitTab();
     }
 }

@@ -87,6 +87,9 @@ public:
     SlotSnapshot captureSnapshot() const;
 
 private:
+    /** The slot the shared selection names, clamped so that a stray value can never index outside the slots. */
+    const DrumProcessor::SampleSlot& editedSlot() const;
+
     void applyThemeColours();
     void showPlayhead (float position);
 
@@ -129,6 +132,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleTab)
 };
-
-/** A slot as messages name it: "Closed Hat slot 2". */
-juce::String slotRefName (int lane, int slot);

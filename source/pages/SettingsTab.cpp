@@ -138,8 +138,6 @@ void SettingsTab::buildLaneRow (int lane)
     const auto channelId = DrumLanes::paramId (lane, "midich");
     const auto outputId = DrumLanes::paramId (lane, "audioout");
     const auto noteId = DrumLanes::paramId (lane, "midinote");
-    const auto muteId = DrumLanes::paramId (lane, "mute");
-    const auto soloId = DrumLanes::paramId (lane, "solo");
 
     addLabel (*this, laneLabels[i], name, juce::Justification::centredLeft);
     addLabel (*this, channelLabels[i], "Ch", juce::Justification::centredRight);
@@ -203,20 +201,10 @@ void SettingsTab::buildLaneRow (int lane)
     };
     addAndMakeVisible (stepper);
 
-    muteButtons[i].setButtonText ("M");
-    soloButtons[i].setButtonText ("S");
-    muteAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, muteId, muteButtons[i]);
-    soloAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, soloId, soloButtons[i]);
-
-    for (auto* button : { &muteButtons[i], &soloButtons[i] })
-    {
-        button->setClickingTogglesState (true);
-        addAndMakeVisible (*button);
-    }
-    LaneSwitches::excludePartner (muteButtons[i], processor.parameters, soloId,
-                                  [this, name, muteId] (bool on) { postFeedback (*this, name + (on ? " muted" : " unmuted"), muteId); });
-    LaneSwitches::excludePartner (soloButtons[i], processor.parameters, muteId,
-                                  [this, name, soloId] (bool on) { postFeedback (*this, name + (on ? " solo on" : " solo off"), soloId); });
+    LaneSwitches::bindMuteSolo (*this, processor.parameters, lane, muteButtons[i], muteAttachments[i], soloButtons[i],
+                                soloAttachments[i]);
+    addAndMakeVisible (muteButtons[i]);
+    addAndMakeVisible (soloButtons[i]);
 }
 
 void SettingsTab::buildLinks()
@@ -302,8 +290,7 @@ void SettingsTab::applyThemeColours()
             label->setColour (juce::Label::textColourId, scheme.text);
         outputStatusLabels[i].setColour (juce::Label::textColourId, scheme.accent);
         noteNameLabels[i].setColour (juce::Label::textColourId, scheme.dimText);
-        LaneSwitches::colour (muteButtons[i], LaneSwitches::kMutedColour);
-        LaneSwitches::colour (soloButtons[i], scheme.playhead);
+        LaneSwitches::colourMuteSolo (muteButtons[i], soloButtons[i]);
     }
 
     for (auto* link : { &manualLink, &makerLink })

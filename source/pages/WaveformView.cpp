@@ -5,12 +5,6 @@
 
 namespace
 {
-const DrumProcessor::SampleSlot& editedSlot (const DrumProcessor& drums)
-{
-    return drums.slots[juce::jlimit (0, DrumProcessor::NUM_LANES - 1, drums.selectedLane.load())]
-                      [juce::jlimit (0, DrumProcessor::NUM_SLOTS - 1, drums.selectedSlot.load())];
-}
-
 WaveformGeometry::Settings settingsOf (const DrumProcessor::SampleSlot& slot)
 {
     return { slot.pitch, slot.fine, slot.volumeDb, slot.startMs, slot.attackMs, slot.lengthPercent, slot.decayPercent };
@@ -25,7 +19,7 @@ void SampleTab::WaveformView::mouseDown (const juce::MouseEvent&)
 void SampleTab::WaveformView::paint (juce::Graphics& g)
 {
     const auto& scheme = *Theme::gActive;
-    const auto& slot = editedSlot (owner.drumProcessor);
+    const auto& slot = owner.editedSlot();
     const auto bounds = getLocalBounds().toFloat();
     const auto width = bounds.getWidth();
     const auto height = bounds.getHeight();

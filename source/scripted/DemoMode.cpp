@@ -7,22 +7,9 @@
 namespace
 {
 constexpr const char* kScriptName = "DemoScript.json";
-constexpr int kBeatsPerBar = 4;
 
 /** A step fires this many beats early, so that its preset lands before its first bar. */
 constexpr double kStepLead = 0.1;
-
-juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
-
-/** The index of the first name equal to `wanted`, case ignored; -1 when none is. */
-template <typename NameAt>
-int findIgnoringCase (int count, NameAt nameAt, const juce::String& wanted)
-{
-    for (int i = 0; i < count; ++i)
-        if (nameAt (i).equalsIgnoreCase (wanted))
-            return i;
-    return -1;
-}
 } // namespace
 
 DemoController::DemoController (TinkerbeatAudioProcessorEditor& e)
@@ -57,7 +44,6 @@ bool DemoController::planScript (const juce::String& scriptText, juce::String& e
     }
 
     const auto tabNames = editor.tabs.getTabNames();
-    const auto& presets = editor.audioProcessor.presetManager.allPresets;
     steps.clear();
 
     for (const auto& element : *scriptSteps)
@@ -67,7 +53,7 @@ bool DemoController::planScript (const juce::String& scriptText, juce::String& e
         const auto presetName = element.getProperty ("preset", {}).toString().trim();
         if (presetName.isNotEmpty())
         {
-            step.preset = findIgnoringCase ((int) presets.size(), [&] (int i) { return presets[(size_t) i].name; }, presetName);
+            step.preset = findPreset (presetName);
             if (step.preset < 0)
             {
                 error = "Demo: unknown preset " + quoted (presetName) + " in " + kScriptName;
@@ -78,7 +64,7 @@ bool DemoController::planScript (const juce::String& scriptText, juce::String& e
         const auto tabName = element.getProperty ("tab", {}).toString().trim();
         if (tabName.isNotEmpty())
         {
-            step.tab = findIgnoringCase (tabNames.size(), [&] (int i) { return tabNames[i]; }, tabName);
+            step.tab = tabNames.indexOf (tabName, true);
             if (step.tab < 0)
             {
                 error = "Demo: unknown tab " + quoted (tabName) + " in " + kScriptName;

@@ -3,9 +3,11 @@
 #include "editor/PluginEditor.h"
 #include "editor/Theme.h"
 
+#include <array>
+#include <iterator>
+
 namespace
 {
-constexpr int kBeatsPerBar = 4;
 constexpr int kMaxLevelsUp = 12;
 
 /** Theme and tab are set this many beats before a capture, so that the page has drawn itself in them. */
@@ -27,16 +29,6 @@ constexpr Pass kPasses[] {
     { true, "Polyrhythm 2", "Grid", "Polyrhythm" },
     { false, "EBM", nullptr, nullptr },
 };
-
-juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
-
-int findPreset (const std::vector<PresetManager::Preset>& presets, const juce::String& name)
-{
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (presets[i].name.equalsIgnoreCase (name))
-            return (int) i;
-    return -1;
-}
 
 bool writePng (const juce::Image& image, const juce::File& file)
 {
@@ -74,12 +66,13 @@ juce::String ShotController::fileNameFor (const Shot& shot)
 
 bool ShotController::plan (juce::String& error)
 {
-    const auto& presets = editor.audioProcessor.presetManager.allPresets;
-    for (const auto& pass : kPasses)
+    std::array<int, std::size (kPasses)> presetIndices {};
+    for (size_t i = 0; i < presetIndices.size(); ++i)
     {
-        if (findPreset (presets, pass.preset) < 0)
+        presetIndices[i] = findPreset (kPasses[i].preset);
+        if (presetIndices[i] < 0)
         {
-            error = "Screenshots: preset " + quoted (pass.preset) + " not found";
+            error = "Screenshots: preset " + quoted (kPasses[i].preset) + " not found";
             return false;
         }
     }
@@ -96,9 +89,10 @@ bool ShotController::plan (juce::String& error)
     double bar = 0.0;
     int lastPreset = -1;
 
-    for (const auto& pass : kPasses)
+    for (size_t passIndex = 0; passIndex < presetIndices.size(); ++passIndex)
     {
-        const auto preset = findPreset (presets, pass.preset);
+        const auto& pass = kPasses[passIndex];
+        const auto preset = presetIndices[passIndex];
 
         juce::Array<int> tabs;
         if (pass.tab == nullptr)

@@ -15,6 +15,15 @@ ScriptedRun::ScriptedRun (TinkerbeatAudioProcessorEditor& editorToDrive, juce::S
 
 ScriptedRun::~ScriptedRun() { stopTimer(); }
 
+int ScriptedRun::findPreset (const juce::String& name) const
+{
+    const auto& presets = editor.audioProcessor.presetManager.allPresets;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name.equalsIgnoreCase (name))
+            return (int) i;
+    return -1;
+}
+
 double ScriptedRun::estimateSeconds (juce::String& error)
 {
     return plan (error) ? planSeconds() : -1.0;

@@ -41,6 +41,14 @@ public:
     void timerCallback() override;
 
 protected:
+    static constexpr int kBeatsPerBar = 4;
+
+    /** `text` in double quotes, as error messages name a preset or tab. */
+    static juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+
+    /** The index of the first preset library entry named `name`, case ignored; -1 when none is. */
+    int findPreset (const juce::String& name) const;
+
     /** Prepares everything the run needs; false with a message in `error` when it cannot run. */
     virtual bool plan (juce::String& error) = 0;
 
