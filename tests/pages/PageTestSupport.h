@@ -15,12 +15,7 @@ namespace PageTest
 {
 using ::pumpForPeriods;
 using ::pumpUntil;
-
-/** Runs the message loop for `ms` milliseconds. */
-inline void runMessageLoopFor (int ms)
-{
-    pumpUntil ([] { return false; }, ms);
-}
+using ::runMessageLoopFor;
 
 /** A user of a page (or the whole editor) in a window of its own, hidden unless the test asks for it on the
     screen: the test's mouse reaches it through the window, while the real pointer, which other test programs on
