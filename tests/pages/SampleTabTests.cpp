@@ -265,7 +265,7 @@ TEST_F (SamplePage, ChosenFileLandsInTheSlotEditedWhenLoadWasPressedOrIsRefused)
             EXPECT_TRUE (page.waveformPath == expectedOutline (3, 2)) << c.what;
             EXPECT_FALSE (page.waveformPath == oldOutline) << c.what;
             expected[3 * 4 + 2] = describeSlots (drums)[3 * 4 + 2];
-            expireMessage();
+            expireStatusMessage (editor);
             EXPECT_EQ (editor.statusText(), "") << c.what << ": the warning is cleared";
         }
         else
@@ -273,7 +273,7 @@ TEST_F (SamplePage, ChosenFileLandsInTheSlotEditedWhenLoadWasPressedOrIsRefused)
             EXPECT_EQ (editor.statusText(), c.message) << c.what;
             EXPECT_EQ (page.nameLabel.getText(), "Hat Closed 3") << c.what;
             EXPECT_TRUE (page.waveformPath == oldOutline) << c.what;
-            expireMessage();
+            expireStatusMessage (editor);
             EXPECT_EQ (editor.statusText(), warning) << c.what;
         }
 
