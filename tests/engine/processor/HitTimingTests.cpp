@@ -2,6 +2,7 @@
 // MIDI notes coming in.
 
 #include "support/AllocationCounter.h"
+#include "support/BeatSamples.h"
 #include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +26,6 @@ std::vector<int> noteSamples (const EngineHarness& h, bool on)
     for (const auto& event : h.midiOut)
         if (on ? event.message.isNoteOn() : event.message.isNoteOff())
             samples.push_back (event.sample);
-    return samples;
-}
-
-/** The first sample at or after each beat at 120 BPM and 44.1 kHz. */
-std::vector<int> samplesOfBeats (const std::vector<double>& beats)
-{
-    std::vector<int> samples;
-    for (const auto beat : beats)
-        samples.push_back ((int) std::ceil (beat * kBeat - 1.0e-6));
     return samples;
 }
 
