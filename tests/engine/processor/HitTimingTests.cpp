@@ -3,6 +3,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/BeatSamples.h"
+#include "support/BufferDifference.h"
 #include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,6 @@ std::vector<int> noteSamples (const EngineHarness& h, bool on)
         if (on ? event.message.isNoteOn() : event.message.isNoteOff())
             samples.push_back (event.sample);
     return samples;
-}
-
-/** The largest difference between two renders of the same length. */
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-    for (int c = 0; c < std::min (a.getNumChannels(), b.getNumChannels()); ++c)
-        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
-            largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
-    return largest;
 }
 
 /** A pattern set up on a fresh harness, rendered over `numSamples` in blocks of one size. */
