@@ -100,7 +100,7 @@ public:
     void click (juce::Component& target)
     {
         movePointerTo (target);
-        user.click (target, centreOf (target));
+        user.click (target);
     }
 
     /** Runs the message loop for a while, so that repaints and timers happen. */

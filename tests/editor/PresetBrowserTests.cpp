@@ -31,13 +31,11 @@ struct Instance
     TinkerbeatAudioProcessorEditor editor { processor };
     std::unique_ptr<DesktopUser> user;
 
-    juce::Point<int> centreOf (const juce::Component& c) const { return c.getLocalBounds().getCentre(); }
-
     /** Raises this instance's window first: the windowing system gives a click to the window on top. */
     void click (juce::Component& c)
     {
         editor.toFront (false);
-        user->click (c, centreOf (c));
+        user->click (c);
     }
 
     InlineDialog* openDialog()

@@ -88,12 +88,14 @@ public:
         return true;
     }
 
-    /** Press, then release, at `local` in `target`'s coordinates. */
+    /** Press, then release, at `local` in `target`'s coordinates (its centre by default). */
     void click (juce::Component& target, juce::Point<int> local)
     {
         press (target, local);
         release (target, local);
     }
+
+    void click (juce::Component& target) { click (target, target.getLocalBounds().getCentre()); }
 
     /** Two clicks in quick succession. */
     void doubleClick (juce::Component& target, juce::Point<int> local)
@@ -103,6 +105,8 @@ public:
         send (target, local, juce::ModifierKeys::leftButtonModifier);
         release (target, local);
     }
+
+    void doubleClick (juce::Component& target) { doubleClick (target, target.getLocalBounds().getCentre()); }
 
     void press (juce::Component& target, juce::Point<int> local)
     {
