@@ -83,7 +83,7 @@ TEST (ArrangerPage, AOneSlotChainAppendsKeypadScenesAndKeepsTheAppendCellSelecte
 
     s.pressKey (2);
     EXPECT_EQ (s.chain(), entries ({ { 0, 1 }, { 2, 1 } }));
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Added scene 3", "action.arrangerscene"));
+    EXPECT_EQ (s.status(), withHelp ("Added scene 3", "action.arrangerscene"));
     EXPECT_TRUE (s.arranger.appendCaretSelected());
 
     s.pressKey (2);
@@ -96,18 +96,18 @@ TEST (ArrangerPage, TheSelectedSlotsOwnSceneRepeatsItOtherKeysReplaceIt)
     s.loadChain ({ { 0, 1 }, { 4, 3 }, { 1, 1 } });
 
     s.clickSlot (1);
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Arranger slot 2 selected", "action.arrangerslot"));
+    EXPECT_EQ (s.status(), withHelp ("Arranger slot 2 selected", "action.arrangerslot"));
     EXPECT_EQ (s.highlightedKey(), 4);
     EXPECT_EQ (s.lengthText(), "3 bars");
 
     s.pressKey (6); // another scene: the slot takes it and keeps its bars
     EXPECT_EQ (s.chain(), entries ({ { 0, 1 }, { 6, 3 }, { 1, 1 } }));
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Slot 2: scene 7", "action.arrangerscene"));
+    EXPECT_EQ (s.status(), withHelp ("Slot 2: scene 7", "action.arrangerscene"));
 
     s.pressKey (6); // its own scene: one more bar of it as a slot of its own, selected
     EXPECT_EQ (s.chain(), entries ({ { 0, 1 }, { 6, 3 }, { 6, 1 }, { 1, 1 } }));
     EXPECT_EQ (s.arranger.getCaret(), 2);
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Added scene 7", "action.arrangerscene"));
+    EXPECT_EQ (s.status(), withHelp ("Added scene 7", "action.arrangerscene"));
 }
 
 TEST (ArrangerPage, AFullChainMovesTheAppendCellAsideDisablesInsertAndRefusesMoreScenes)
@@ -124,10 +124,10 @@ TEST (ArrangerPage, AFullChainMovesTheAppendCellAsideDisablesInsertAndRefusesMor
     EXPECT_FALSE (s.timeline.getInsertButton().isEnabled());
 
     s.pressKey (5); // appending
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp (kChainFull, "action.arrangerscene"));
+    EXPECT_EQ (s.status(), withHelp (kChainFull, "action.arrangerscene"));
     s.clickSlot (4);
     s.pressKey (3); // repeating the slot's own scene
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp (kChainFull, "action.arrangerscene"));
+    EXPECT_EQ (s.status(), withHelp (kChainFull, "action.arrangerscene"));
     EXPECT_EQ (s.chain(), full);
 
     s.mouse->click (s.timeline.getInsertButton());
@@ -142,7 +142,7 @@ TEST (ArrangerPage, InsertCopiesTheTargetSlotForOneBarAfterTheSelection)
     s.mouse->click (s.timeline.getInsertButton()); // the append cell: a copy of the last slot at the end
     EXPECT_EQ (s.chain(), entries ({ { 0, 2 }, { 5, 4 }, { 5, 1 } }));
     EXPECT_EQ (s.arranger.getCaret(), 2);
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Added arranger slot 3", "action.arrangeraddafter"));
+    EXPECT_EQ (s.status(), withHelp ("Added arranger slot 3", "action.arrangeraddafter"));
 
     s.clickSlot (0);
     s.mouse->click (s.timeline.getInsertButton());
@@ -158,7 +158,7 @@ TEST (ArrangerPage, DeleteRemovesTheSelectionOrTheLastSlotButNeverTheOnlyOne)
     s.mouse->click (s.timeline.getDeleteButton()); // the append cell: the last slot goes, the cell stays selected
     EXPECT_EQ (s.chain(), entries ({ { 0, 1 }, { 1, 1 }, { 2, 1 } }));
     EXPECT_TRUE (s.arranger.appendCaretSelected());
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Deleted arranger slot 4", "action.arrangerdelete"));
+    EXPECT_EQ (s.status(), withHelp ("Deleted arranger slot 4", "action.arrangerdelete"));
 
     s.clickSlot (2); // the selected last slot: the new last slot is selected
     s.mouse->click (s.timeline.getDeleteButton());
@@ -169,7 +169,7 @@ TEST (ArrangerPage, DeleteRemovesTheSelectionOrTheLastSlotButNeverTheOnlyOne)
     s.mouse->click (s.timeline.getDeleteButton());
     EXPECT_EQ (s.chain(), entries ({ { 1, 1 } }));
     EXPECT_EQ (s.arranger.getCaret(), 0);
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Deleted arranger slot 1", "action.arrangerdelete"));
+    EXPECT_EQ (s.status(), withHelp ("Deleted arranger slot 1", "action.arrangerdelete"));
 
     s.editor->showFeedback ("quiet");
     s.mouse->click (s.timeline.getDeleteButton());
@@ -199,7 +199,7 @@ TEST (ArrangerPage, DraggingASlotChangesItsSceneTwelvePixelsAStepWithinTheSixtee
         EXPECT_EQ (s.chain(), entries ({ { c.expected, 2 } })) << c.dragUp;
         const auto expectedStatus = c.expected == c.startScene ? juce::String ("Arranger slot 1 selected")
                                                                : "Slot 1: scene " + juce::String (c.expected + 1);
-        EXPECT_EQ (s.status(), EditorOnScreen::withHelp (expectedStatus, c.expected == c.startScene ? "action.arrangerslot"
+        EXPECT_EQ (s.status(), withHelp (expectedStatus, c.expected == c.startScene ? "action.arrangerslot"
                                                                                                     : "action.arrangerscene"));
     }
 }
@@ -213,7 +213,7 @@ TEST (ArrangerPage, TheLengthFieldCountsBarsOrLoopsWithPolymeter)
 
     s.mouse->click (s.lengthButton ("+"));
     EXPECT_EQ (s.chain()[1], std::make_pair (2, 3));
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Slot 2: 3 bars", "action.arrangerbars"));
+    EXPECT_EQ (s.status(), withHelp ("Slot 2: 3 bars", "action.arrangerbars"));
 
     s.drum().polymeterOn = true;
     s.arranger.timerCallback(); // the settings page switched polymeter on: the field follows within a tick
@@ -222,7 +222,7 @@ TEST (ArrangerPage, TheLengthFieldCountsBarsOrLoopsWithPolymeter)
     s.mouse->click (s.lengthButton ("-"));
     s.mouse->click (s.lengthButton ("-"));
     EXPECT_EQ (s.lengthText(), "1 loop");
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Slot 2: 1 loop", "action.arrangerbars"));
+    EXPECT_EQ (s.status(), withHelp ("Slot 2: 1 loop", "action.arrangerbars"));
 }
 
 //==============================================================================
@@ -241,7 +241,7 @@ TEST (ArrangerPage, AnArrangerEditChangesWhatTheChainPlays)
 
     s.mouse->click (s.arranger.getArrangerToggle());
     EXPECT_EQ (s.parameter ("drumarrangeron"), 1.0f);
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Arranger: on", "drumarrangeron"));
+    EXPECT_EQ (s.status(), withHelp ("Arranger: on", "drumarrangeron"));
 
     s.engine.render (1);
     EXPECT_EQ (s.drum().hitCounters[2].load(), 0);

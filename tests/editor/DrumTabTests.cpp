@@ -474,7 +474,7 @@ TEST (GridPageMessages, EveryActionConfirmsItselfInTheStatusStrip)
     for (const auto& c : cases)
     {
         c.act();
-        EXPECT_EQ (s.status(), EditorOnScreen::withHelp (c.text, c.helpKey));
+        EXPECT_EQ (s.status(), withHelp (c.text, c.helpKey));
     }
 }
 
@@ -488,7 +488,7 @@ TEST (GridPageMessages, ValueControlsSpeakOnlyUnderTheHand)
 
     auto& swing = *dynamic_cast<juce::Slider*> (s.grid.findChildWithID ("swing"));
     s.mouse->drag (swing, { 2, 13 }, { 35, 13 }); // the user drags it to the middle
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Swing: " + juce::String ((int) std::nearbyint (swing.getValue() * 100.0)) + "%", "drumswing"));
+    EXPECT_EQ (s.status(), withHelp ("Swing: " + juce::String ((int) std::nearbyint (swing.getValue() * 100.0)) + "%", "drumswing"));
     EXPECT_NEAR (s.parameter ("drumswing"), swing.getValue(), 1.0e-6);
 }
 
@@ -503,7 +503,7 @@ TEST (GridPageMessages, PickingASceneUnderAHostSceneOverrideSaysPlaybackFollowsT
 
     s.engine.set ("drumarrangeron", 1.0f); // with the arranger on, the scene button speaks as usual
     s.mouse->click (s.grid.getSceneSelector().getButton (4));
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Editing scene 5", "action.scene"));
+    EXPECT_EQ (s.status(), withHelp ("Editing scene 5", "action.scene"));
 }
 
 TEST (GridPageMessages, LaneClockBoxesReportStepsOverLengths)
@@ -516,12 +516,12 @@ TEST (GridPageMessages, LaneClockBoxesReportStepsOverLengths)
     s.grid.timerCallback();
 
     s.mouse->drag (s.grid.getLaneLengthBox (kKick), { 17, 9 }, { 17, 21 });
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Kick: 6 steps over 3", "action.lanelength"));
+    EXPECT_EQ (s.status(), withHelp ("Kick: 6 steps over 3", "action.lanelength"));
 
     s.mouse->drag (s.grid.getLaneLengthBox (kSnare), { 17, 9 }, { 17, 141 }); // 16 over 16 down to 5
     EXPECT_EQ (drum.laneStepsPerScene[0][kSnare], 5);
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Snare: loop length 5 of 16", "action.lanelength"));
+    EXPECT_EQ (s.status(), withHelp ("Snare: loop length 5 of 16", "action.lanelength"));
 
     s.mouse->drag (s.grid.getLaneStepsBox (kSnare), { 17, 9 }, { 17, -3 });
-    EXPECT_EQ (s.status(), EditorOnScreen::withHelp ("Snare: 6 steps over 5", "action.lanesteps"));
+    EXPECT_EQ (s.status(), withHelp ("Snare: 6 steps over 5", "action.lanesteps"));
 }

@@ -4,20 +4,7 @@
 #include "EditorRig.h"
 
 #include "editor/InlineDialog.h"
-
-namespace
-{
-/** Counts every repaint asked for anywhere inside the component it is attached to: each request passes the
-    component's cached image on its way up to the window. Painting itself is left alone. */
-struct RepaintCounter : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++requests, true; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++requests, true; }
-    void releaseResources() override {}
-    int requests = 0;
-};
-} // namespace
+#include "support/RepaintRecorder.h"
 
 TEST (EditorLifecycle, DialogStillOpenWhenTheWindowClosesIsFreed)
 {
@@ -72,25 +59,22 @@ TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)
 TEST (EditorLifecycle, IdleClockAsksForNoRepaint)
 {
     EditorRig rig;
-    auto* counter = new RepaintCounter();
-    rig.editor->content.setCachedComponentImage (counter); // the content owns it from here
+    RepaintRecorder repaints (rig.editor->content);
 
     rig.clearWelcome();
-    counter->requests = 0;
+    repaints.clear();
 
     rig.tick (300);            // ten seconds of the clock, by hand
     OnScreen::settle (500);    // and the running timer, fifteen ticks more
-    EXPECT_EQ (counter->requests, 0) << "the idle window asked for repaints";
+    EXPECT_EQ (repaints.area(), 0) << "the idle window asked for repaints";
 
-    // The counter does see the strip's repaints: a message, then its expiry.
+    // The recorder does see the strip's repaints: a message, then its expiry.
     rig.editor->showFeedback ("Saved");
-    EXPECT_GT (counter->requests, 0);
+    EXPECT_GT (repaints.area(), 0);
 
-    counter->requests = 0;
+    repaints.clear();
     rig.tick (59);
-    EXPECT_EQ (counter->requests, 0) << "the clock repainted while counting the message down";
+    EXPECT_EQ (repaints.area(), 0) << "the clock repainted while counting the message down";
     rig.tick();
-    EXPECT_GT (counter->requests, 0) << "the expired message was not cleared from the screen";
-
-    rig.editor->content.setCachedComponentImage (nullptr);
+    EXPECT_GT (repaints.area(), 0) << "the expired message was not cleared from the screen";
 }

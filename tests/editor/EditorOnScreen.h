@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/HelpText.h"
 #include "editor/PluginEditor.h"
 #include "editor/Theme.h"
 #include "support/EngineHarness.h"
 #include "support/RepaintRecorder.h"
 #include "support/ScopedFreshHome.h"
+#include "support/StatusMessages.h"
 #include "support/UserMouse.h"
 
 #include <memory>
@@ -36,13 +36,6 @@ public:
 
     /** The status strip's text. */
     juce::String status() const { return editor->statusText(); }
-
-    /** A message as the strip shows it: the text, then " - " and the help text of the key when it has one. */
-    static juce::String withHelp (const juce::String& text, const juce::String& helpKey)
-    {
-        const auto help = HelpText::lookup (helpKey);
-        return help.isEmpty() ? text : text + " - " + help;
-    }
 
     /** A parameter's value in its own units. */
     float parameter (const juce::String& id) const

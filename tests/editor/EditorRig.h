@@ -7,6 +7,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScopedFreshHome.h"
 #include "support/ScopedWrapperType.h"
+#include "support/StatusMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ public:
     }
 
     /** Lets the welcome message run out. */
-    void clearWelcome() { tick (60); }
+    void clearWelcome() { expireStatusMessage (*editor); }
 
     ScopedFreshHome home;
     std::unique_ptr<TinkerbeatAudioProcessor> processor;
@@ -99,7 +100,7 @@ public:
     void click (juce::Component& target)
     {
         movePointerTo (target);
-        user.click (target, centreOf (target));
+        user.click (target);
     }
 
     /** Runs the message loop for a while, so that repaints and timers happen. */

@@ -60,19 +60,6 @@ protected:
         dialog.onResult = [answers = answers] (int result, InlineDialog*) { answers->push_back (result); };
     }
 
-    static juce::TextEditor& field (InlineDialog& dialog, int index = 0)
-    {
-        int seen = 0;
-        for (auto* child : dialog.getChildren())
-            if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
-                if (seen++ == index)
-                    return *editor;
-
-        ADD_FAILURE() << "no field " << index;
-        static juce::TextEditor none;
-        return none;
-    }
-
     int dialogsShown() const
     {
         int count = 0;
@@ -116,7 +103,7 @@ TEST_F (InlineDialogOnScreen, PanelIsCentredWithFieldsBelowTheMessageAndButtonsR
 
     // Panel 382 x 166 centred in 961 x 600: x = 480 - 191, y = (600 - 166) / 2.
     const int x = 289, y = 217;
-    EXPECT_EQ (field (dialog).getBounds(), juce::Rectangle<int> (x + 16, y + 70 + 18, 350, 28));
+    EXPECT_EQ (dialogField (dialog).getBounds(), juce::Rectangle<int> (x + 16, y + 70 + 18, 350, 28));
     EXPECT_EQ (dialogButton (dialog, "Save As").getBounds(), juce::Rectangle<int> (x + 16, y + 122, 80, 28));
     EXPECT_EQ (dialogButton (dialog, "Cancel").getBounds(), juce::Rectangle<int> (x + 16 + 270, y + 122, 80, 28));
 }
@@ -152,7 +139,7 @@ TEST_F (InlineDialogOnScreen, OwnerDeletesTheDialogInsideTheAnswer)
 TEST_F (InlineDialogOnScreen, ReturnInAFieldAnswersTheFirstButton)
 {
     auto& dialog = showSavePrompt();
-    ASSERT_TRUE (field (dialog).hasKeyboardFocus (false)) << "the first field takes the focus";
+    ASSERT_TRUE (dialogField (dialog).hasKeyboardFocus (false)) << "the first field takes the focus";
 
     EXPECT_TRUE (user->pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
     dispatchPendingMessages();
@@ -233,8 +220,8 @@ TEST_F (InlineDialogOnScreen, FieldTextIsDrawnInTheSchemeTextColour)
     {
         const ScopedTheme theme (*scheme);
         auto& dialog = showSavePrompt();
-        field (dialog).giveAwayKeyboardFocus(); // no caret, which is drawn in the text colour too
-        const auto image = pixels::render (field (dialog));
+        dialogField (dialog).giveAwayKeyboardFocus(); // no caret, which is drawn in the text colour too
+        const auto image = pixels::render (dialogField (dialog));
 
         bool found = false;
         for (int y = 0; y < image.getHeight() && ! found; ++y)
@@ -256,7 +243,7 @@ TEST_F (InlineDialogOnScreen, FieldsAndButtonsAreFoundByTheirFirstNameOrResult)
     EXPECT_EQ (dialog.getTextEditorContents ("name"), "first");
     EXPECT_EQ (dialog.getTextEditorContents ("Name"), juce::String());
 
-    field (dialog).setText ("typed");
+    dialogField (dialog).setText ("typed");
     EXPECT_EQ (dialog.getTextEditorContents ("name"), "typed");
 
     dialog.setButtonTextColour (kDelete, juce::Colours::red);

@@ -31,13 +31,11 @@ struct Instance
     TinkerbeatAudioProcessorEditor editor { processor };
     std::unique_ptr<DesktopUser> user;
 
-    juce::Point<int> centreOf (const juce::Component& c) const { return c.getLocalBounds().getCentre(); }
-
     /** Raises this instance's window first: the windowing system gives a click to the window on top. */
     void click (juce::Component& c)
     {
         editor.toFront (false);
-        user->click (c, centreOf (c));
+        user->click (c);
     }
 
     InlineDialog* openDialog()
@@ -57,20 +55,10 @@ struct Instance
         return texts;
     }
 
-    juce::TextEditor& nameField (InlineDialog& dialog)
-    {
-        for (auto* child : dialog.getChildren())
-            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-                return *field;
-        ADD_FAILURE() << "no name field";
-        static juce::TextEditor none;
-        return none;
-    }
-
     /** Clicks into the name field, selects what it holds and types `text` over it. */
     void typeName (InlineDialog& dialog, const juce::String& text)
     {
-        auto& field = nameField (dialog);
+        auto& field = dialogField (dialog);
         click (field);
         user->focus (field);
         user->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
@@ -169,7 +157,7 @@ TEST_F (PresetRowOnScreen, SaveAsFromAFactoryPresetWritesTheUserFileAndSelectsTh
     auto* dialog = instance.openDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (instance.buttonsOf (*dialog), juce::StringArray ("Save As", "Cancel"));
-    EXPECT_EQ (instance.nameField (*dialog).getText(), "");
+    EXPECT_EQ (dialogField (*dialog).getText(), "");
 
     setParameter (processor.parameters, "drumswing", 0.4f);
     instance.typeName (*dialog, "  Groove  ");
@@ -206,9 +194,9 @@ TEST_F (PresetRowOnScreen, EditOffersOverwriteAndDeleteAndReturnSavesAsANewPrese
     auto* dialog = instance.openDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (instance.buttonsOf (*dialog), juce::StringArray ("Save As", "Overwrite", "Delete", "Cancel"));
-    EXPECT_EQ (instance.nameField (*dialog).getText(), "Groove");
+    EXPECT_EQ (dialogField (*dialog).getText(), "Groove");
 
-    instance.click (instance.nameField (*dialog));
+    instance.click (dialogField (*dialog));
     instance.user->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     dispatchPendingMessages();
 

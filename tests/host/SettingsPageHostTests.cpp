@@ -4,6 +4,7 @@
 
 #include "host/HostSupport.h"
 #include "support/MessageLoop.h"
+#include "support/OutputBuses.h"
 #include "support/PrivateDisplay.h"
 
 #include "support/X11Screen.h"
@@ -20,21 +21,6 @@ const bool privateDisplay = PrivateDisplay::start();
 // The editor's design, which the window scales: 1012 x 672 in a plug-in, the tab bar 38 deep at y 16.
 constexpr double kDesignWidth = 1012.0, kDesignHeight = 672.0;
 constexpr int kTabBarTop = 16, kTabBarDepth = 38;
-
-/** Enables or disables the host's output bus (1 .. 8) as a host does: deactivate, change the layout, reactivate, and
-    play a block. */
-void setOutputBusEnabled (juce::AudioPluginInstance& instance, int bus, bool enabled)
-{
-    instance.releaseResources();
-    auto layout = instance.getBusesLayout();
-    layout.outputBuses.getReference (bus) = enabled ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
-    ASSERT_TRUE (instance.setBusesLayout (layout));
-    instance.prepareToPlay (44100.0, 512);
-
-    juce::AudioBuffer<float> buffer (instance.getTotalNumOutputChannels(), 512);
-    juce::MidiBuffer midi;
-    instance.processBlock (buffer, midi);
-}
 
 TEST (SettingsPageInHost, RoutingStatusFollowsTheOutputBusesTheHostEnables)
 {

@@ -149,7 +149,7 @@ TEST_F (KitPage, ChosenFileLandsInItsSlotOrIsRefusedWithNothingElseChanged)
             EXPECT_EQ (drums.selectedLane.load(), 5) << c.what;
             EXPECT_EQ (drums.selectedSlot.load(), 2) << c.what;
             expected[5 * 4 + 2] = describeSlots (drums)[5 * 4 + 2];
-            expireMessage();
+            expireStatusMessage (editor);
             EXPECT_EQ (editor.statusText(), "") << c.what << ": a load clears the missing-samples warning";
         }
         else
@@ -157,7 +157,7 @@ TEST_F (KitPage, ChosenFileLandsInItsSlotOrIsRefusedWithNothingElseChanged)
             EXPECT_EQ (editor.statusText(), c.message.isEmpty() ? juce::String ("before") : c.message) << c.what;
             EXPECT_EQ (kit.slotLabels[5][2].getText(), "Tom 3") << c.what;
             EXPECT_EQ (drums.selectedLane.load(), 0) << c.what;
-            expireMessage();
+            expireStatusMessage (editor);
             EXPECT_EQ (editor.statusText(), warning) << c.what << ": a refusal leaves the warning";
         }
 
@@ -191,7 +191,7 @@ TEST_F (KitPage, ResetButtonBringsBackTheBuiltInAndClearsTheWarning)
     EXPECT_EQ (drums.selectedLane.load(), 0);
     EXPECT_EQ (drums.selectedSlot.load(), 2);
     EXPECT_EQ (editor.statusText(), withHelp ("Kick slot 3: reset", "action.resetsample"));
-    expireMessage();
+    expireStatusMessage (editor);
     EXPECT_EQ (editor.statusText(), "");
 }
 

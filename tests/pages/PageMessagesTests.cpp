@@ -3,9 +3,9 @@
 // theme however it was switched.
 
 #include "editor/EditorRig.h"
-#include "editor/HelpText.h"
 #include "pages/PageTestSupport.h"
 #include "support/ScopedTheme.h"
+#include "support/StatusMessages.h"
 #include "hosting/SetParameter.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +13,6 @@
 namespace
 {
 using PageTest::runMessageLoopFor;
-
-juce::String withHelp (const juce::String& text, const juce::String& helpKey)
-{
-    const auto help = HelpText::lookup (helpKey);
-    return help.isEmpty() ? text : text + " - " + help;
-}
 
 /** The editor in a window, showing one page, with the welcome message gone. */
 struct PageInEditor : ::testing::Test

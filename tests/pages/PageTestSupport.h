@@ -15,12 +15,7 @@ namespace PageTest
 {
 using ::pumpForPeriods;
 using ::pumpUntil;
-
-/** Runs the message loop for `ms` milliseconds. */
-inline void runMessageLoopFor (int ms)
-{
-    pumpUntil ([] { return false; }, ms);
-}
+using ::runMessageLoopFor;
 
 /** A user of a page (or the whole editor) in a window of its own, hidden unless the test asks for it on the
     screen: the test's mouse reaches it through the window, while the real pointer, which other test programs on
@@ -35,22 +30,20 @@ public:
     }
 
     using DesktopUser::click;
-    using DesktopUser::doubleClick;
 
     /** A click on the centre with `keys` (Alt, Shift ...) held: the framework reads held keys from its current
         modifiers, not from the mouse event. */
-    void click (juce::Component& target, juce::ModifierKeys keys = {})
+    void click (juce::Component& target, juce::ModifierKeys keys)
     {
         juce::ModifierKeys::currentModifiers = keys;
-        click (target, centreOf (target));
+        click (target);
         juce::ModifierKeys::currentModifiers = {};
     }
-    void doubleClick (juce::Component& target) { doubleClick (target, centreOf (target)); }
 
     /** Presses on the centre, drags vertically by `dy` pixels in steps (negative is up) and lets go there. */
     void dragVertically (juce::Component& target, int dy)
     {
-        const auto start = centreOf (target);
+        const auto start = target.getLocalBounds().getCentre();
         press (target, start);
         for (int step = 1; step <= 8; ++step)
             dragTo (target, start + juce::Point<int> (0, dy * step / 8));
@@ -64,7 +57,5 @@ public:
         if (focus (target))
             pressKey (key);
     }
-
-    static juce::Point<int> centreOf (juce::Component& c) { return c.getLocalBounds().getCentre(); }
 };
 } // namespace PageTest

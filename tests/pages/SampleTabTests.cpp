@@ -63,13 +63,13 @@ TEST_F (SamplePage, ArrowsWalkThroughAllThirtyTwoSlotsAndWrapAround)
     DesktopUser user (editor);
     select (0, 0);
 
-    user.click (page.prevButton, centreOf (page.prevButton));
+    user.click (page.prevButton);
     EXPECT_EQ (drums.selectedLane.load(), 7);
     EXPECT_EQ (drums.selectedSlot.load(), 3);
     EXPECT_EQ (page.slotCombo.getSelectedId(), 32);
     EXPECT_EQ (editor.statusText(), withHelp ("Editing Cymbal slot 4", "action.editsampleslot"));
 
-    user.click (page.nextButton, centreOf (page.nextButton));
+    user.click (page.nextButton);
     EXPECT_EQ (drums.selectedLane.load(), 0);
     EXPECT_EQ (drums.selectedSlot.load(), 0);
     EXPECT_EQ (editor.statusText(), withHelp ("Editing Kick slot 1", "action.editsampleslot"));
@@ -108,12 +108,12 @@ TEST_F (SamplePageOnScreen, DoubleClickReturnsAKnobToItsDefault)
 
     // The value changes on the second release; the message needs the pointer to be over the knob then.
     hover (page.lengthKnob);
-    user.doubleClick (page.lengthKnob, centreOf (page.lengthKnob));
+    user.doubleClick (page.lengthKnob);
     EXPECT_EQ (drums.slots[0][0].lengthPercent.load(), 100.0f);
     EXPECT_EQ (editor.statusText(), withHelp ("Kick slot 1 length: Full", "action.samplelength"));
 
     hover (page.volumeKnob);
-    user.doubleClick (page.volumeKnob, centreOf (page.volumeKnob));
+    user.doubleClick (page.volumeKnob);
     EXPECT_EQ (drums.slots[0][0].volumeDb.load(), 0.0f);
     EXPECT_EQ (editor.statusText(), withHelp ("Kick slot 1 volume: 0.0 dB", "action.samplevolume"));
 }
@@ -184,7 +184,7 @@ TEST_F (SamplePage, PlayPreviewsTheSlotOrSaysWhyNot)
         select (c.lane, c.slot);
         drums.auditionRequest = false;
 
-        user.click (page.playButton, centreOf (page.playButton));
+        user.click (page.playButton);
         EXPECT_EQ (editor.statusText(), withHelp (c.message, "action.playsample"));
         EXPECT_EQ (drums.auditionRequest.load(), c.plays) << c.message;
         if (c.plays)
@@ -199,7 +199,7 @@ TEST_F (SamplePage, PlayPreviewsTheSlotOrSaysWhyNot)
         EXPECT_EQ (drums.auditionRequest.load(), c.plays) << c.message;
     }
 
-    user.click (page.stopButton, centreOf (page.stopButton));
+    user.click (page.stopButton);
     EXPECT_TRUE (drums.auditionStopRequest.load());
     EXPECT_EQ (editor.statusText(), withHelp ("Audition stopped", "action.stopsample"));
 }
@@ -209,7 +209,7 @@ TEST_F (SamplePage, PlayPositionShowsOnlyForThePreviewOfTheEditedSlot)
     processor.prepareToPlay (44100.0, 512);
     select (0, 1);
     DesktopUser user (editor);
-    user.click (page.playButton, centreOf (page.playButton));
+    user.click (page.playButton);
 
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
@@ -265,7 +265,7 @@ TEST_F (SamplePage, ChosenFileLandsInTheSlotEditedWhenLoadWasPressedOrIsRefused)
             EXPECT_TRUE (page.waveformPath == expectedOutline (3, 2)) << c.what;
             EXPECT_FALSE (page.waveformPath == oldOutline) << c.what;
             expected[3 * 4 + 2] = describeSlots (drums)[3 * 4 + 2];
-            expireMessage();
+            expireStatusMessage (editor);
             EXPECT_EQ (editor.statusText(), "") << c.what << ": the warning is cleared";
         }
         else
@@ -273,7 +273,7 @@ TEST_F (SamplePage, ChosenFileLandsInTheSlotEditedWhenLoadWasPressedOrIsRefused)
             EXPECT_EQ (editor.statusText(), c.message) << c.what;
             EXPECT_EQ (page.nameLabel.getText(), "Hat Closed 3") << c.what;
             EXPECT_TRUE (page.waveformPath == oldOutline) << c.what;
-            expireMessage();
+            expireStatusMessage (editor);
             EXPECT_EQ (editor.statusText(), warning) << c.what;
         }
 
@@ -289,7 +289,7 @@ TEST_F (SamplePage, ResetBringsBackTheBuiltInAndTellsTheKitPage)
     ASSERT_EQ (editor.kitTab.slotLabels[1][3].getText(), "Good Kick");
 
     DesktopUser user (editor);
-    user.click (page.resetButton, centreOf (page.resetButton));
+    user.click (page.resetButton);
 
     EXPECT_EQ (drums.getSlotDisplayName (1, 3), "Snare 4");
     EXPECT_EQ (page.nameLabel.getText(), "Snare 4");

@@ -4,6 +4,7 @@
 #include "pages/PageFixture.h"
 #include "pages/PageTestSupport.h"
 #include "pages/SettingsTab.h"
+#include "support/OutputBuses.h"
 #include "support/ScopedWrapperType.h"
 #include "hosting/SetParameter.h"
 
@@ -14,20 +15,6 @@ namespace
 using PageTest::pumpForPeriods;
 using PageTest::pumpUntil;
 using PageTest::runMessageLoopFor;
-
-/** Enables or disables the host's output bus (1 .. 8) and runs a block, as a host re-activating the plug-in. */
-void setOutputBusEnabled (TinkerbeatAudioProcessor& processor, int bus, bool enabled)
-{
-    processor.releaseResources();
-    auto layout = processor.getBusesLayout();
-    layout.outputBuses.getReference (bus) = enabled ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
-    ASSERT_TRUE (processor.setBusesLayout (layout));
-    processor.prepareToPlay (44100.0, 512);
-
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), 512);
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-}
 
 using SettingsPage = PageTest::PageFixture<SettingsTab>;
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "support/XErrors.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <thread>
 
 namespace juce
@@ -22,23 +23,6 @@ inline void dispatchPendingMessages()
     for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
     {
     }
-}
-
-/** Outside a JUCE application the framework leaves Xlib's default error handler in place, which ends the process
-    at the first harmless error of a display without a window manager (a window property naming an atom that does
-    not exist there). Errors are ignored instead, as the framework does for applications. */
-inline void ignoreXErrors()
-{
-    static const bool installed = []
-    {
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW)) // the library the framework loads; kept loaded
-            if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                return (setHandler ([] (void*, void*) { return 0; }), true);
-        return false;
-    }();
-    (void) installed;
 }
 
 /** Puts a component in a window of its own and acts on it as a person with a mouse would. Events go through the
@@ -104,12 +88,14 @@ public:
         return true;
     }
 
-    /** Press, then release, at `local` in `target`'s coordinates. */
+    /** Press, then release, at `local` in `target`'s coordinates (its centre by default). */
     void click (juce::Component& target, juce::Point<int> local)
     {
         press (target, local);
         release (target, local);
     }
+
+    void click (juce::Component& target) { click (target, target.getLocalBounds().getCentre()); }
 
     /** Two clicks in quick succession. */
     void doubleClick (juce::Component& target, juce::Point<int> local)
@@ -119,6 +105,8 @@ public:
         send (target, local, juce::ModifierKeys::leftButtonModifier);
         release (target, local);
     }
+
+    void doubleClick (juce::Component& target) { doubleClick (target, target.getLocalBounds().getCentre()); }
 
     void press (juce::Component& target, juce::Point<int> local)
     {

@@ -4,9 +4,9 @@
 
 #include "support/DesktopUser.h"
 #include "support/ScopedFreshHome.h"
+#include "support/StatusMessages.h"
 #include "hosting/SetParameter.h"
 
-#include "editor/HelpText.h"
 #include "editor/PluginEditor.h"
 #include "editor/Theme.h"
 
@@ -16,20 +16,6 @@
 class EditorTest : public ::testing::Test
 {
 protected:
-    /** A status message as the strip shows it: the text, " - " and the key's help text when there is one. */
-    static juce::String withHelp (const juce::String& text, const char* helpKey)
-    {
-        const auto help = HelpText::lookup (helpKey);
-        return help.isEmpty() ? text : text + " - " + help;
-    }
-
-    /** Lets the transient message run out (2 seconds of the editor's 30 Hz clock). */
-    void expireMessage()
-    {
-        for (int tick = 0; tick < 60; ++tick)
-            editor.timerCallback();
-    }
-
     ScopedFreshHome home;
     TinkerbeatAudioProcessor processor;
     TinkerbeatAudioProcessorEditor editor { processor };

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "support/XErrors.h"
 
-#if defined(__linux__)
- #include <dlfcn.h>
-#endif
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** Drives a component with pointer events through its window, as a user's hand would: the events enter at the
     window's peer, so hit-testing, transforms and the framework's click, drag and double-click logic all run.
@@ -19,7 +17,7 @@ class UserMouse
 public:
     explicit UserMouse (juce::Component& windowToUse) : window (windowToUse)
     {
-        toleratePassingXErrors();
+        ignoreXErrors();
         if (window.getPeer() == nullptr)
         {
             window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
@@ -92,28 +90,6 @@ public:
     }
 
 private:
-    /** The framework asks which window has the focus and then looks that window up; on a display shared by test
-        processes it may belong to a process that has just closed it. A standalone application answers such
-        X errors with the framework's own handler, which ignores them; a test program would end on Xlib's
-        default one. This installs the same ignoring handler, once per process. */
-    static void toleratePassingXErrors()
-    {
-#if defined(__linux__)
-        static const bool installed = [] {
-            auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-            if (xlib == nullptr)
-                return false;
-            using Handler = int (*) (void*, void*);
-            auto setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (xlib, "XSetErrorHandler"));
-            if (setHandler == nullptr)
-                return false;
-            setHandler ([] (void*, void*) { return 0; });
-            return true;
-        }();
-        (void) installed;
-#endif
-    }
-
     juce::Component& window;
     bool addedToDesktop = false;
     juce::int64 time = juce::Time::currentTimeMillis();

@@ -1,5 +1,6 @@
 #include "engine/processor/FaderTaper.h"
 #include "engine/processor/StripMath.h"
+#include "support/BeatSamples.h"
 #include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ constexpr float kDefaultMasterGain = 0.50119f; // master fader at 0.71, -6 dB
 /** The sample at which step k of a 16th-note pattern starts: the first one at or after its time. */
 int expectedHitSample (int step, double bpm, double sampleRate)
 {
-    return (int) std::ceil (step * 0.25 * 60.0 / bpm * sampleRate - 1.0e-6);
+    return firstSampleAtOrAfter (step * 0.25, bpm, sampleRate);
 }
 
 /** Index of the last sample whose magnitude exceeds the threshold, or -1. */

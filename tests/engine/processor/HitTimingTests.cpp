@@ -2,6 +2,8 @@
 // MIDI notes coming in.
 
 #include "support/AllocationCounter.h"
+#include "support/BeatSamples.h"
+#include "support/BufferDifference.h"
 #include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
@@ -26,25 +28,6 @@ std::vector<int> noteSamples (const EngineHarness& h, bool on)
         if (on ? event.message.isNoteOn() : event.message.isNoteOff())
             samples.push_back (event.sample);
     return samples;
-}
-
-/** The first sample at or after each beat at 120 BPM and 44.1 kHz. */
-std::vector<int> samplesOfBeats (const std::vector<double>& beats)
-{
-    std::vector<int> samples;
-    for (const auto beat : beats)
-        samples.push_back ((int) std::ceil (beat * kBeat - 1.0e-6));
-    return samples;
-}
-
-/** The largest difference between two renders of the same length. */
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-    for (int c = 0; c < std::min (a.getNumChannels(), b.getNumChannels()); ++c)
-        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
-            largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
-    return largest;
 }
 
 /** A pattern set up on a fresh harness, rendered over `numSamples` in blocks of one size. */

@@ -4,6 +4,7 @@
 #include "engine/sequencer/DrumProcessor.h"
 #include "engine/processor/PluginProcessor.h"
 #include "hosting/BareProcessor.h"
+#include "support/BeatSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -105,16 +106,6 @@ inline std::array<std::vector<int>, DrumProcessor::NUM_LANES> hitSamples (DrumPr
     }
 
     return hits;
-}
-
-/** The first sample at or after each beat, at a steady tempo from `startBeat`. */
-inline std::vector<int> samplesOfBeats (const std::vector<double>& beats, double bpm = 120.0, double sampleRate = 44100.0,
-                                        double startBeat = 0.0)
-{
-    std::vector<int> samples;
-    for (const auto beat : beats)
-        samples.push_back ((int) std::ceil ((beat - startBeat) * 60.0 * sampleRate / bpm - 1.0e-6));
-    return samples;
 }
 
 /** Block start positions of a steady transport. */

@@ -2,6 +2,7 @@
 // under the same envelope whatever the block size, each at its own gains, and each hands over to its own 5 ms tail.
 
 #include "engine/processor/FaderTaper.h"
+#include "support/BufferDifference.h"
 #include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
@@ -66,15 +67,6 @@ juce::AudioBuffer<float> play (Kind kind, int block, const std::function<void (D
     if (kind != Kind::preview)
         sound.applyGain (1.0f / FaderTaper::laneGain (0.7f));
     return sound;
-}
-
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < kRenderLength; ++i)
-            largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
-    return largest;
 }
 } // namespace
 
