@@ -13,5 +13,5 @@ target_compile_definitions(TinkerbeatAutoRunTests PRIVATE
 add_dependencies(TinkerbeatAutoRunTests Tinkerbeat_Standalone)
 target_link_libraries(TinkerbeatAutoRunTests PRIVATE PkgConfig::JACK)
 
-# A go file that never comes takes the harness its full two minutes, more on a busy machine.
+# A run that plays takes its planned length, twice that on a busy machine's JACK dummy server.
 tinkerbeat_discover_tests(TinkerbeatAutoRunTests TIMEOUT 300 JACK_PATTERN "OnJack")

@@ -1,5 +1,5 @@
-// The editor's status strip: transient messages behind the gate, their 2-second life, the sticky warning, and the
-// refresh after a host state restore.
+// The editor's status strip: transient messages behind the gate, their 2-second life, the sticky warnings (missing
+// samples, an unreadable user presets file), and the refresh after a host state restore.
 
 #include "editor/EditorMessages.h"
 
@@ -13,6 +13,17 @@ constexpr int kMessageTicks = 60; // 2 seconds at 30 Hz
 juce::String missingSamplesWarning (const juce::StringArray& missing)
 {
     return missing.isEmpty() ? juce::String() : "Missing sample(s): " + missing.joinIntoString (", ");
+}
+
+juce::String quotedFileName (const juce::File& file) { return "\"" + file.getFileName() + "\""; }
+
+juce::String userPresetsFileWarning (const PresetManager::UserFileTrouble& trouble)
+{
+    if (trouble.keptCopy != juce::File())
+        return "Could not read user presets; kept a copy as " + quotedFileName (trouble.keptCopy);
+    if (trouble.unreadable)
+        return "Could not read user presets in " + quotedFileName (PresetManager::getUserPresetsFile());
+    return {};
 }
 } // namespace
 
@@ -54,7 +65,28 @@ void TinkerbeatAudioProcessorEditor::showFeedback (juce::Component& anchor, cons
 void TinkerbeatAudioProcessorEditor::setStickyWarning (const juce::String& text)
 {
     stickyWarning = text;
+    if (text.isNotEmpty())
+        presetsFileWarningFirst = false;
     refreshStrip();
+}
+
+void TinkerbeatAudioProcessorEditor::reportUserPresetsFile()
+{
+    const auto text = userPresetsFileWarning (audioProcessor.presetManager.userFileTrouble());
+    if (text == presetsFileWarning)
+        return;
+
+    presetsFileWarning = text;
+    if (text.isNotEmpty())
+        presetsFileWarningFirst = true;
+    refreshStrip();
+}
+
+const juce::String& TinkerbeatAudioProcessorEditor::shownWarning() const
+{
+    // While both stand, the later one is shown; the other comes back when it is cleared.
+    const auto presetsFileShown = presetsFileWarning.isNotEmpty() && (presetsFileWarningFirst || stickyWarning.isEmpty());
+    return presetsFileShown ? presetsFileWarning : stickyWarning;
 }
 
 void TinkerbeatAudioProcessorEditor::refreshStrip()
@@ -64,9 +96,9 @@ void TinkerbeatAudioProcessorEditor::refreshStrip()
         messageStrip.setText (feedbackText);
         messageStrip.setTextColour (Theme::gActive->text);
     }
-    else if (stickyWarning.isNotEmpty())
+    else if (const auto& warning = shownWarning(); warning.isNotEmpty())
     {
-        messageStrip.setText (stickyWarning);
+        messageStrip.setText (warning);
         messageStrip.setTextColour (Theme::kWarningColour);
     }
     else

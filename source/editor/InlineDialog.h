@@ -46,6 +46,9 @@ public:
 
     void setMessageBold (bool bold);
 
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
+
     int calculatePanelWidth() const;
     int calculatePanelHeight() const;
 

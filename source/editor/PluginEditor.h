@@ -22,6 +22,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <vector>
 
 class InlineDialog;
 
@@ -53,7 +54,9 @@ public:
         preset loads and code changing a control stay silent. */
     void showFeedback (juce::Component& anchor, const juce::String& text, const juce::String& helpKey);
 
-    /** Sets the persistent warning shown whenever no transient message is; empty clears it. */
+    /** Sets the persistent warning shown whenever no transient message is; empty clears it. It is the pages'
+        warning (missing samples); the user presets file has a warning of its own (reportUserPresetsFile), and
+        of the two the one set last is shown while both stand. */
     void setStickyWarning (const juce::String& text);
 
     /** Relabels the kit page's slot cells. */
@@ -93,8 +96,12 @@ private:
     bool messagesAllowed() const;
     void startMessage (const juce::String& text);
     void refreshStrip();
+    const juce::String& shownWarning() const;
 
     void handleStateRestored();
+
+    /** Shows or clears the warning about a user presets file the library could not read. */
+    void reportUserPresetsFile();
     void applyTheme();
     void layOutContent();
 
@@ -116,8 +123,14 @@ private:
     const PresetManager::Preset* selectedUserPreset() const; // null while none or a factory preset is selected
     InlineDialog* showDialog (const juce::String& title, const juce::String& message);
     void closeDialog (InlineDialog* dialog);
+    void showSavePrompt (const PresetPrompt& prompt, const juce::String& enteredName);
     void handleSaveAnswer (PresetPrompt prompt, int result, InlineDialog* dialog);
+    void askToReplace (PresetPrompt prompt, const juce::String& name, const juce::String& keptId);
+    void handleReplaceAnswer (PresetPrompt prompt, juce::String name, juce::String keptId, int result, InlineDialog* dialog);
+    void presetSaved (const juce::String& presetId, const juce::String& what, const juce::String& name);
     void handleDeleteAnswer (PresetPrompt prompt, int result, InlineDialog* dialog);
+
+    std::vector<juce::String> presetIdsInCombo; // the id of each item of presetCombo, in item order
 
     const bool standalone;
 
@@ -126,6 +139,8 @@ private:
     MessageStrip messageStrip;
     juce::String feedbackText;
     juce::String stickyWarning;
+    juce::String presetsFileWarning;       // the user presets file could not be read; empty = none
+    bool presetsFileWarningFirst = false;  // it came after the sticky warning, so it is the one shown
     int feedbackTicks = 0; // remaining 30 Hz ticks of the transient message; 0 = none
     bool ready = false;    // messages are dropped until the constructor has finished
 
@@ -143,7 +158,8 @@ public:
     juce::TextButton savePresetButton { "Save" };
     std::unique_ptr<PresetPanel> presetPanel; // the open preset browser; null when closed
 
-    /** Refills the preset list from the library, keeping the selection by name, and relabels the save button. */
+    /** Refills the preset list from the library, keeping the selection by id, relabels the save button and
+        reports a user presets file the library could not read. */
     void refreshPresetCombo();
 
     /** "Edit" while a user preset is selected, else "Save". */

@@ -65,6 +65,12 @@ void PresetPanel::showSection (bool user)
         onSectionChanged (showingUser);
 }
 
+void PresetPanel::setEmptyText (const juce::String& text)
+{
+    emptyText = text;
+    repaint();
+}
+
 void PresetPanel::setAnchor (juce::Rectangle<int> anchorBounds, int lowestY)
 {
     anchor = anchorBounds;
@@ -134,7 +140,7 @@ void PresetPanel::paint (juce::Graphics& g)
     {
         g.setColour (scheme.dimText);
         g.setFont (juce::Font (15.0f, juce::Font::plain));
-        g.drawText ("No user presets yet", list.getBounds(), juce::Justification::centred, true);
+        g.drawText (emptyText, list.getBounds(), juce::Justification::centred, true);
     }
 }
 

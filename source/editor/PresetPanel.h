@@ -33,6 +33,10 @@ public:
 
     bool isShowingUser() const noexcept { return showingUser; }
 
+    /** The text drawn in place of the rows of an empty section; "No user presets yet" unless set. */
+    void setEmptyText (const juce::String& text);
+    const juce::String& getEmptyText() const noexcept { return emptyText; }
+
     /** The drawn panel, in this component's coordinates. */
     juce::Rectangle<int> getPanelBounds() const noexcept { return panelBounds; }
 
@@ -61,6 +65,7 @@ private:
     std::vector<Entry> userEntries;
     int currentIndex = -1;
     bool showingUser = false;
+    juce::String emptyText { "No user presets yet" };
 
 public:
     juce::TextButton systemButton { "System" };

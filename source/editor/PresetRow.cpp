@@ -11,6 +11,9 @@ const juce::String kDefaultPresetId ("a1b2c3d4");
 // The save prompt's answers.
 constexpr int kCancel = 0, kSaveAs = 1, kOverwrite = 2, kDelete = 3;
 
+// The answer of the delete and replace questions that goes ahead.
+constexpr int kConfirm = 1;
+
 juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 } // namespace
 
@@ -33,27 +36,32 @@ void TinkerbeatAudioProcessorEditor::wirePresetRow()
 
 void TinkerbeatAudioProcessorEditor::refreshPresetCombo()
 {
-    const auto shownName = presetCombo.getText();
+    // The selection survives a refill by id: user presets may share a name, and a re-read may reorder them.
+    const auto shownPosition = presetCombo.getSelectedId() - 1;
+    const auto shownId = juce::isPositiveAndBelow (shownPosition, (int) presetIdsInCombo.size())
+                             ? presetIdsInCombo[(size_t) shownPosition]
+                             : juce::String();
     const auto& presets = audioProcessor.presetManager.allPresets;
 
     presetCombo.clear (juce::dontSendNotification);
+    presetIdsInCombo.clear();
     for (size_t i = 0; i < presets.size(); ++i)
-        presetCombo.addItem (presets[i].name, (int) i + 1);
-
-    // The selection survives a refill by name.
-    if (shownName.isNotEmpty() && shownName != "Preset")
     {
-        for (size_t i = 0; i < presets.size(); ++i)
-        {
-            if (presets[i].name == shownName)
-            {
-                presetCombo.setSelectedId ((int) i + 1, juce::dontSendNotification);
-                break;
-            }
-        }
+        presetCombo.addItem (presets[i].name, (int) i + 1);
+        presetIdsInCombo.push_back (presets[i].id);
+    }
+
+    if (shownId.isNotEmpty())
+    {
+        // Where a hand-made file repeats an id, the entry at the same place is the one that was shown.
+        if (juce::isPositiveAndBelow (shownPosition, (int) presets.size()) && presets[(size_t) shownPosition].id == shownId)
+            presetCombo.setSelectedId (shownPosition + 1, juce::dontSendNotification);
+        else
+            selectPresetById (shownId, juce::dontSendNotification);
     }
 
     updateSaveButtonLabel();
+    reportUserPresetsFile();
 }
 
 const PresetManager::Preset* TinkerbeatAudioProcessorEditor::selectedUserPreset() const
@@ -137,6 +145,8 @@ void TinkerbeatAudioProcessorEditor::openPresetPanel()
     presetPanel->onChoose = [this] (int listIndex) { dismissPresetPanel (listIndex); };
     presetPanel->onDismiss = [this] { dismissPresetPanel (-1); };
     presetPanel->onSectionChanged = [this] (bool user) { audioProcessor.showUserPresets = user; };
+    if (library.userFileTrouble().unreadable)
+        presetPanel->setEmptyText ("Could not read user presets");
 
     content.addAndMakeVisible (*presetPanel);
     presetPanel->setAnchor (presetCombo.getBounds(), content.getHeight() - 62);
@@ -171,8 +181,13 @@ void TinkerbeatAudioProcessorEditor::promptSavePreset()
         prompt.name = preset->name;
     }
 
+    showSavePrompt (prompt, prompt.name);
+}
+
+void TinkerbeatAudioProcessorEditor::showSavePrompt (const PresetPrompt& prompt, const juce::String& enteredName)
+{
     auto* dialog = showDialog ("Save Preset", "Name for the preset:");
-    dialog->addTextEditor ("name", prompt.name, "Preset name:");
+    dialog->addTextEditor ("name", enteredName, "Preset name:");
     dialog->addButton ("Save As", kSaveAs);
     if (prompt.id.isNotEmpty())
     {
@@ -207,9 +222,9 @@ void TinkerbeatAudioProcessorEditor::handleSaveAnswer (PresetPrompt prompt, int 
 
         auto* confirm = showDialog ("Are you sure?", quoted (prompt.name) + " will be permanently deleted.");
         confirm->setMessageBold (true);
-        confirm->addButton ("Delete", 1);
-        confirm->setButtonTextColour (1, juce::Colours::red);
-        confirm->addButton ("Cancel", 0);
+        confirm->addButton ("Delete", kConfirm);
+        confirm->setButtonTextColour (kConfirm, juce::Colours::red);
+        confirm->addButton ("Cancel", kCancel);
         confirm->onResult = [this, prompt] (int answer, InlineDialog* answered) { handleDeleteAnswer (prompt, answer, answered); };
         return;
     }
@@ -224,24 +239,78 @@ void TinkerbeatAudioProcessorEditor::handleSaveAnswer (PresetPrompt prompt, int 
     if (name.isEmpty())
         return;
 
+    // A name that another user preset has (on disk now, whoever saved it) would make a twin: ask first.
     auto& library = audioProcessor.presetManager;
+    auto namesakes = library.userIdsNamed (name);
+    if (result == kOverwrite)
+        namesakes.removeString (prompt.id);
+
+    if (! namesakes.isEmpty())
+    {
+        // Saving as new under the edited preset's own name replaces that preset, not an older twin of it.
+        const auto keptId = result == kOverwrite || namesakes.contains (prompt.id) ? prompt.id : namesakes[0];
+        closeDialog (dialog);
+        askToReplace (prompt, name, keptId);
+        return;
+    }
+
     const auto savedId = result == kOverwrite ? (library.overwriteUser (prompt.id, name) ? prompt.id : juce::String())
                                              : library.saveAsUser (name);
     if (savedId.isEmpty())
+    {
+        refreshPresetCombo(); // the library now lists what is on disk
         return;
+    }
 
+    presetSaved (savedId, result == kOverwrite ? "Updated preset: " : "Saved preset: ", name);
+    closeDialog (dialog);
+}
+
+void TinkerbeatAudioProcessorEditor::askToReplace (PresetPrompt prompt, const juce::String& name, const juce::String& keptId)
+{
+    auto* question = showDialog ("Replace Preset?", quoted (name) + " already exists and will be replaced.");
+    question->setMessageBold (true);
+    question->addButton ("Replace", kConfirm);
+    question->addButton ("Cancel", kCancel);
+    // The handler takes copies: closing the dialog deletes this callback with what it captured.
+    question->onResult = [this, prompt, name, keptId] (int answer, InlineDialog* answered)
+    { handleReplaceAnswer (prompt, name, keptId, answer, answered); };
+}
+
+void TinkerbeatAudioProcessorEditor::handleReplaceAnswer (PresetPrompt prompt, juce::String name, juce::String keptId,
+                                                          int result, InlineDialog* dialog)
+{
+    closeDialog (dialog);
+
+    if (result == kConfirm)
+    {
+        if (audioProcessor.presetManager.replaceUser (keptId, name))
+        {
+            presetSaved (keptId, "Replaced preset: ", name);
+            return;
+        }
+
+        refreshPresetCombo();
+        showFeedback ("Could not save preset: " + quoted (name));
+    }
+
+    // Back to the name, to choose another one.
+    showSavePrompt (prompt, name);
+}
+
+void TinkerbeatAudioProcessorEditor::presetSaved (const juce::String& presetId, const juce::String& what, const juce::String& name)
+{
     refreshPresetCombo();
     audioProcessor.showUserPresets = true;
-    selectPresetById (savedId, juce::dontSendNotification); // the current state is that preset: nothing to apply
+    selectPresetById (presetId, juce::dontSendNotification); // the current state is that preset: nothing to apply
     updateSaveButtonLabel();
-    showFeedback ((result == kOverwrite ? "Updated preset: " : "Saved preset: ") + quoted (name));
-    closeDialog (dialog);
+    showFeedback (what + quoted (name));
 }
 
 void TinkerbeatAudioProcessorEditor::handleDeleteAnswer (PresetPrompt prompt, int result, InlineDialog* dialog)
 {
     closeDialog (dialog);
-    if (result != 1)
+    if (result != kConfirm)
         return;
 
     auto& library = audioProcessor.presetManager;

@@ -5,9 +5,8 @@
 namespace
 {
 constexpr int kTicksPerSecond = 20;
-constexpr int kArmingTicks = 30;      // 1.5 s for the window to settle
-constexpr int kGoTimeoutTicks = 2400; // 120 s
-constexpr int kGraceTicks = 60;       // 3 s for the last sounds to ring out
+constexpr int kArmingTicks = 30; // 1.5 s for the window to settle
+constexpr int kGraceTicks = 60;  // 3 s for the last sounds to ring out
 constexpr double kOverrunSeconds = 60.0;
 
 juce::String environmentValue (const char* name, const juce::String& fallback = {})
@@ -16,13 +15,20 @@ juce::String environmentValue (const char* name, const juce::String& fallback = 
 }
 } // namespace
 
-AutoRunController::AutoRunController (TinkerbeatAudioProcessorEditor& e) : editor (e) {}
+AutoRunController::AutoRunController (TinkerbeatAudioProcessorEditor& e)
+    : editor (e), clock ([] { return juce::Time::getMillisecondCounterHiRes() / 1000.0; })
+{
+}
 
 AutoRunController::~AutoRunController()
 {
     // An outside script waits for the status to change; a window closed mid-run must not leave it "running".
     if (isTimerRunning())
+    {
         writeStatus ("error", "auto-run: the window closed before the run ended");
+        if (auto* application = juce::JUCEApplicationBase::getInstance())
+            application->setApplicationReturnValue (kFailureExitCode);
+    }
     stopTimer();
 }
 
@@ -88,7 +94,7 @@ void AutoRunController::timerCallback()
 
             writeStatus ("armed", {});
             phase = waitingForGo;
-            ticks = kGoTimeoutTicks;
+            waitStarted = clock();
             return;
         }
 
@@ -96,7 +102,8 @@ void AutoRunController::timerCallback()
         {
             if (goFile != juce::File() && ! goFile.existsAsFile())
             {
-                if (countedDown())
+                // Timed by the clock: on a loaded machine the timer's ticks come late, and counting them waits longer.
+                if (clock() - waitStarted >= kGoTimeoutSeconds)
                     fail ("auto-run: timed out waiting for the go signal");
                 return;
             }
@@ -156,22 +163,28 @@ void AutoRunController::fail (const juce::String& message)
 
     writeStatus ("error", message);
     editor.showFeedback (message);
-    end();
+    end (true);
 }
 
 void AutoRunController::finish()
 {
     stopTimer();
     writeStatus ("done", {});
-    end();
+    end (false);
 }
 
-void AutoRunController::end()
+void AutoRunController::end (bool failed)
 {
     tool = nullptr;
+
+    auto* application = juce::JUCEApplicationBase::getInstance();
+    if (application == nullptr)
+        return;
+
+    // Set even when the application stays open: a script that closes it later still learns how the run ended.
+    application->setApplicationReturnValue (failed ? kFailureExitCode : 0);
     if (quitWhenDone)
-        if (auto* application = juce::JUCEApplicationBase::getInstance())
-            application->systemRequestedQuit();
+        application->systemRequestedQuit();
 }
 
 void AutoRunController::writeStatus (const juce::String& state, const juce::String& message)

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 class ScriptedRun;
 class TinkerbeatAudioProcessorEditor;
 
@@ -14,11 +16,20 @@ class TinkerbeatAudioProcessorEditor;
         TKB_AUTORUN_QUIT    "0" keeps the application open at the end (default: quit)
 
     The status goes "armed" (1.5 s after the window opened, with the planned length), "running", then "done"
-    3 s after the tool stopped, or "error" with a message at any point; then the application quits.
-    Message thread only. */
+    3 s after the tool stopped, or "error" with a message at any point; then the application quits, with exit
+    code 0 after "done" and kFailureExitCode after "error". Message thread only. */
 class AutoRunController : private juce::Timer
 {
 public:
+    /** The application's exit code after an "error". */
+    static constexpr int kFailureExitCode = 1;
+
+    /** How long the harness waits for the go file, by the clock. */
+    static constexpr double kGoTimeoutSeconds = 120.0;
+
+    /** A steady clock in seconds. */
+    using Clock = std::function<double()>;
+
     explicit AutoRunController (TinkerbeatAudioProcessorEditor&);
 
     /** Stops the timer. A run still under way when the window closes is reported as an error. */
@@ -44,6 +55,9 @@ public:
     /** True from begin() until the harness ends, by fail() or finish(). */
     bool isActive() const noexcept { return isTimerRunning(); }
 
+    /** Measures the wait for the go file by another clock than the system's steady one (a test's own). */
+    void useClock (Clock secondsNow) { clock = std::move (secondsNow); }
+
 private:
     enum Phase
     {
@@ -56,7 +70,8 @@ private:
     /** Decrements `ticks`; true on the tick on which it was 1 or less before. */
     bool countedDown() { return ticks-- <= 1; }
 
-    void end();
+    /** Gives the application its exit code and asks it to quit, unless asked to stay. */
+    void end (bool failed);
 
     TinkerbeatAudioProcessorEditor& editor;
     ScriptedRun* tool = nullptr; // the editor's demo or screenshot tool; null when none
@@ -66,7 +81,9 @@ private:
     juce::File goFile;           // empty for none
     bool quitWhenDone = true;
     double seconds = 0.0;        // the tool's planned length; 0 until estimated
-    int ticks = 0;               // count-down of the current phase
+    int ticks = 0;               // count-down of the arming, running and grace phases
+    Clock clock;                 // the go file's wait is timed by it: a late timer must not stretch it
+    double waitStarted = 0.0;    // the clock when the wait for the go file began
 
     JUCE_DECLARE_NON_COPYABLE (AutoRunController)
 };

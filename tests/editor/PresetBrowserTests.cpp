@@ -2,150 +2,9 @@
 // in-window dialogs with the user presets file read back afterwards, browsing both sections, the arrows, two
 // instances sharing one presets file, and a preset whose samples have gone.
 
-#include "editor/DialogButtons.h"
-#include "editor/InlineDialog.h"
-#include "support/EditorTest.h"
+#include "editor/PresetRowUser.h"
 #include "pages/SampleFiles.h"
 #include "support/Pixels.h"
-
-#include <memory>
-
-namespace
-{
-const juce::String kDefaultId ("a1b2c3d4");
-
-/** One plug-in instance with its window on the screen, so that the mouse and the keyboard reach it. */
-struct Instance
-{
-    Instance()
-    {
-        // The display's real pointer rests wherever the last test left it; over the browser's list it would mark the
-        // row beneath it. Park it below and right of any window.
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
-        user = std::make_unique<DesktopUser> (editor, DesktopUser::Placement::onScreen);
-    }
-    ~Instance() { user.reset(); }
-
-    TinkerbeatAudioProcessor processor;
-    TinkerbeatAudioProcessorEditor editor { processor };
-    std::unique_ptr<DesktopUser> user;
-
-    /** Raises this instance's window first: the windowing system gives a click to the window on top. */
-    void click (juce::Component& c)
-    {
-        editor.toFront (false);
-        user->click (c);
-    }
-
-    InlineDialog* openDialog()
-    {
-        for (auto* child : editor.content.getChildren())
-            if (auto* dialog = dynamic_cast<InlineDialog*> (child))
-                return dialog;
-        return nullptr;
-    }
-
-    juce::StringArray buttonsOf (InlineDialog& dialog)
-    {
-        juce::StringArray texts;
-        for (auto* child : dialog.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                texts.add (button->getButtonText());
-        return texts;
-    }
-
-    /** Clicks into the name field, selects what it holds and types `text` over it. */
-    void typeName (InlineDialog& dialog, const juce::String& text)
-    {
-        auto& field = dialogField (dialog);
-        click (field);
-        user->focus (field);
-        user->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
-        for (auto c : text)
-            user->pressKey (juce::KeyPress ((int) c, {}, c));
-    }
-
-    /** Opens the save prompt, types a name and presses one of its buttons. */
-    void save (const juce::String& name, const juce::String& buttonText = "Save As")
-    {
-        click (editor.savePresetButton);
-        auto* dialog = openDialog();
-        ASSERT_NE (dialog, nullptr);
-        typeName (*dialog, name);
-        click (dialogButton (*dialog, buttonText));
-    }
-
-    /** Opens the browser by clicking the combo box, as the framework shows popups: on the next message. */
-    PresetPanel* openBrowser()
-    {
-        click (editor.presetCombo);
-        dispatchPendingMessages();
-        // The browser takes the keyboard focus as it opens; the display hands it over a moment later.
-        if (auto* panel = editor.presetPanel.get())
-            user->focus (*panel);
-        return editor.presetPanel.get();
-    }
-
-    /** Clicks the row of the shown section that names `name`, then lets the choice be applied. */
-    void chooseInBrowser (const juce::String& name)
-    {
-        auto* panel = editor.presetPanel.get();
-        ASSERT_NE (panel, nullptr);
-        const auto& entries = panel->entries();
-        for (size_t row = 0; row < entries.size(); ++row)
-        {
-            if (entries[row].name == name)
-            {
-                panel->list.scrollToEnsureRowIsOnscreen ((int) row);
-                editor.toFront (false);
-                user->click (panel->list, panel->list.getRowPosition ((int) row, true).getCentre());
-                dispatchPendingMessages();
-                return;
-            }
-        }
-        ADD_FAILURE() << "the browser shows no " << name;
-    }
-
-    juce::String selectedName() { return editor.presetCombo.getText(); }
-
-    int selectedIndexOf (const juce::String& presetId)
-    {
-        const auto& presets = processor.presetManager.allPresets;
-        for (size_t i = 0; i < presets.size(); ++i)
-            if (presets[i].id == presetId)
-                return (int) i;
-        return -1;
-    }
-};
-
-/** The user presets in the file on disk, as {id, name, state}. */
-std::vector<PresetManager::Preset> presetsOnDisk()
-{
-    std::vector<PresetManager::Preset> presets;
-    const auto array = PresetManager::readPresetsArray (PresetManager::getUserPresetsFile().loadFileAsString());
-    for (const auto& entry : *array.getArray())
-        presets.push_back ({ false, entry["id"].toString(), entry["name"].toString(), {}, entry });
-    return presets;
-}
-
-juce::StringArray namesOnDisk()
-{
-    juce::StringArray names;
-    for (const auto& preset : presetsOnDisk())
-        names.add (preset.name);
-    return names;
-}
-
-class PresetRowOnScreen : public ::testing::Test
-{
-protected:
-    ScopedFreshHome home;
-    Instance instance;
-    TinkerbeatAudioProcessorEditor& editor = instance.editor;
-    TinkerbeatAudioProcessor& processor = instance.processor;
-};
-} // namespace
 
 //==============================================================================
 TEST_F (PresetRowOnScreen, SaveAsFromAFactoryPresetWritesTheUserFileAndSelectsTheNewPreset)
@@ -196,12 +55,12 @@ TEST_F (PresetRowOnScreen, EditOffersOverwriteAndDeleteAndReturnSavesAsANewPrese
     EXPECT_EQ (instance.buttonsOf (*dialog), juce::StringArray ("Save As", "Overwrite", "Delete", "Cancel"));
     EXPECT_EQ (dialogField (*dialog).getText(), "Groove");
 
-    instance.click (dialogField (*dialog));
+    instance.typeName (*dialog, "Groove 2");
     instance.user->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     dispatchPendingMessages();
 
     EXPECT_EQ (instance.openDialog(), nullptr);
-    EXPECT_EQ (namesOnDisk(), juce::StringArray ("Groove", "Groove"));
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ("Groove", "Groove 2"));
 }
 
 TEST_F (PresetRowOnScreen, OverwriteStoresTheCurrentStateUnderTheNewNameAndKeepsTheId)
@@ -263,7 +122,7 @@ TEST_F (PresetRowOnScreen, DeleteAsksFirstThenRemovesThePresetAndSelectsTheNextO
 
 TEST_F (PresetRowOnScreen, TwoInstancesSavingAndDeletingKeepEachOthersPresets)
 {
-    Instance other;
+    OnScreenInstance other;
 
     instance.save ("From A");
     other.save ("From B");

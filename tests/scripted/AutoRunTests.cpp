@@ -1,6 +1,7 @@
 // The auto-run harness in the editor, driven tick by tick: the environment it reads, the status it writes
-// through each phase, the go file and its time-out, and the ends that are not the planned one. The real
-// application quitting by itself is tested in tests/standalone/autorun.
+// through each phase, the go file and its time-out (on a clock of the test's own), the ends that are not the
+// planned one, and the exit code each end gives the application. The real application quitting by itself is
+// tested in tests/standalone/autorun.
 
 #include "ScriptedRunRig.h"
 
@@ -94,37 +95,115 @@ TEST (AutoRun, TheEnvironmentChoosesTheToolAndTheStatusSaysWhatBecameOfIt)
     }
 }
 
-TEST (AutoRun, TheRunWaitsForTheGoFileAndGivesUpAfterTwoMinutes)
+TEST (AutoRun, TheWaitForTheGoFileIsTimedByTheClockNotByTheTimersTicks)
+{
+    // A loaded machine delivers fewer ticks than planned, a quick loop more: neither may move the two minutes.
+    struct Case
+    {
+        const char* what;
+        int ticksInTheFirst120Seconds;
+    };
+
+    for (const auto& c : { Case { "ticks come late", 12 }, Case { "ticks come often", 10000 } })
+    {
+        SCOPED_TRACE (c.what);
+        StatusFolder folder;
+        ScriptedRunRig rig ({ { "TKB_AUTORUN", "demo" }, { "TKB_AUTORUN_STATUS", folder.status().getFullPathName() },
+                              { "TKB_AUTORUN_GO", folder.go().getFullPathName() } });
+        ManualClock clock;
+        rig.editor().autoRunController.useClock (clock.reader());
+
+        rig.harnessTicks (kArmingTicks);
+        ASSERT_EQ (stateOf (folder.status()), "armed");
+        const auto armedAt = clock.now;
+
+        for (int i = 1; i <= c.ticksInTheFirst120Seconds; ++i)
+        {
+            clock.now = armedAt + 119.99 * i / c.ticksInTheFirst120Seconds;
+            rig.harnessTicks (1);
+        }
+        EXPECT_EQ (stateOf (folder.status()), "armed") << "gave up before 120 s";
+
+        clock.now = armedAt + AutoRunController::kGoTimeoutSeconds;
+        rig.harnessTicks (1);
+        EXPECT_EQ (stateOf (folder.status()), "error");
+        EXPECT_EQ (readStatus (folder.status()).getProperty ("message", {}).toString(),
+                   "auto-run: timed out waiting for the go signal");
+        EXPECT_FALSE (rig.editor().demoController.isRunning());
+    }
+}
+
+TEST (AutoRun, AGoFileThatComesInTimeStartsTheRunAtTheNextTick)
 {
     StatusFolder folder;
     ScriptedRunRig rig ({ { "TKB_AUTORUN", "demo" }, { "TKB_AUTORUN_STATUS", folder.status().getFullPathName() },
                           { "TKB_AUTORUN_GO", folder.go().getFullPathName() } });
-    auto& demo = rig.editor().demoController;
+    ManualClock clock;
+    rig.editor().autoRunController.useClock (clock.reader());
 
-    rig.harnessTicks (kArmingTicks + 2399);
-    EXPECT_EQ (stateOf (folder.status()), "armed");
-    EXPECT_FALSE (demo.isRunning());
-
+    rig.harnessTicks (kArmingTicks + 100);
+    clock.now += 119.0;
     rig.harnessTicks (1);
-    EXPECT_EQ (stateOf (folder.status()), "error");
-    EXPECT_EQ (readStatus (folder.status()).getProperty ("message", {}).toString(),
-               "auto-run: timed out waiting for the go signal");
-    EXPECT_FALSE (demo.isRunning());
+    EXPECT_EQ (stateOf (folder.status()), "armed");
+    EXPECT_FALSE (rig.editor().demoController.isRunning());
 
-    // A go file that comes in time starts the run at the next tick.
-    StatusFolder second;
-    ScriptedRunRig rig2 ({ { "TKB_AUTORUN", "demo" }, { "TKB_AUTORUN_STATUS", second.status().getFullPathName() },
-                           { "TKB_AUTORUN_GO", second.go().getFullPathName() } });
-    rig2.harnessTicks (kArmingTicks + 100);
-    EXPECT_EQ (stateOf (second.status()), "armed");
-    second.go().create();
-    rig2.harnessTicks (1);
-    EXPECT_EQ (stateOf (second.status()), "running");
-    EXPECT_TRUE (rig2.editor().demoController.isRunning());
+    folder.go().create();
+    rig.harnessTicks (1);
+    EXPECT_EQ (stateOf (folder.status()), "running");
+    EXPECT_TRUE (rig.editor().demoController.isRunning());
+}
+
+TEST (AutoRun, EveryErrorGivesTheApplicationAFailureExitCode)
+{
+    struct Case
+    {
+        const char* what;
+        const char* tool;
+        const char* quit;      // TKB_AUTORUN_QUIT
+        bool goFile;           // names a go file that never comes, and lets two minutes pass
+        bool awayFromTheTree;  // the screenshot tool finds no source tree
+        const char* message;
+    };
+
+    const Case cases[] {
+        { "an unknown tool", "video", "", false, false, "auto-run: unknown tool \"video\"" },
+        { "an unknown tool, asked to stay", "video", "0", false, false, "auto-run: unknown tool \"video\"" },
+        { "no go file in two minutes", "demo", "", true, false, "auto-run: timed out waiting for the go signal" },
+        { "no source tree", "screenshots", "", false, true, "Screenshots: source tree not found next to the app" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RecordingApplication application;
+        StatusFolder folder;
+        ScratchFolder away ("away");
+        ScriptedRunRig rig ({ { "TKB_AUTORUN", c.tool }, { "TKB_AUTORUN_STATUS", folder.status().getFullPathName() },
+                              { "TKB_AUTORUN_GO", c.goFile ? folder.go().getFullPathName() : juce::String() },
+                              { "TKB_AUTORUN_QUIT", c.quit } });
+        ManualClock clock;
+        rig.editor().autoRunController.useClock (clock.reader());
+        if (c.awayFromTheTree)
+            rig.editor().shotController.searchSourceTreeFrom (away.file ("bin/Tinkerbeat"));
+
+        rig.harnessTicks (kArmingTicks);
+        if (c.goFile)
+        {
+            clock.now += AutoRunController::kGoTimeoutSeconds;
+            rig.harnessTicks (1);
+        }
+
+        EXPECT_EQ (stateOf (folder.status()), "error");
+        EXPECT_EQ (readStatus (folder.status()).getProperty ("message", {}).toString(), c.message);
+        EXPECT_EQ (application.exitCode(), AutoRunController::kFailureExitCode);
+        EXPECT_EQ (application.quitRequests, juce::String (c.quit) == "0" ? 0 : 1);
+    }
 }
 
 TEST (AutoRun, ADemoRunGoesFromRunningToDoneThreeSecondsAfterItsEnd)
 {
+    RecordingApplication application;
+    application.setApplicationReturnValue (-1); // so that the harness must set the code itself
     StatusFolder folder;
     ScriptedRunRig rig ({ { "TKB_AUTORUN", "demo" }, { "TKB_AUTORUN_STATUS", folder.status().getFullPathName() },
                           { "TKB_AUTORUN_QUIT", "no" } });
@@ -136,13 +215,17 @@ TEST (AutoRun, ADemoRunGoesFromRunningToDoneThreeSecondsAfterItsEnd)
     ASSERT_TRUE (rig.tickUntil ([&] { return ! demo.isRunning(); }, 40.0));
     rig.tickFor (2.9);
     EXPECT_EQ (stateOf (folder.status()), "running") << "done before the 3 s of grace";
+    EXPECT_EQ (application.quitRequests, 0);
     rig.tickFor (0.2);
     EXPECT_EQ (stateOf (folder.status()), "done");
     EXPECT_FALSE (rig.editor().autoRunController.isActive());
+    EXPECT_EQ (application.quitRequests, 1) << "TKB_AUTORUN_QUIT=no quits";
+    EXPECT_EQ (application.exitCode(), 0);
 }
 
 TEST (AutoRun, AShortScreenshotRunEndsInTheErrorStateWithHowManyWereWritten)
 {
+    RecordingApplication application;
     StatusFolder folder;
     ScratchSourceTree tree;
     tree.resources().getChildFile ("Screenshot_Grid_Dark.PNG").getChildFile ("keep").create();
@@ -156,6 +239,8 @@ TEST (AutoRun, AShortScreenshotRunEndsInTheErrorStateWithHowManyWereWritten)
     EXPECT_EQ (status.getProperty ("state", {}).toString(), "error");
     EXPECT_EQ (status.getProperty ("message", {}).toString(), "Screenshots: only 14 of 15 written to resources");
     EXPECT_EQ (rig.rig.stripText(), "Screenshots: only 14 of 15 written to resources");
+    EXPECT_EQ (application.exitCode(), AutoRunController::kFailureExitCode);
+    EXPECT_EQ (application.quitRequests, 1);
 }
 
 TEST (AutoRun, AHarnessFailureDuringARunStopsTheToolAndPutsTheThemeBack)
@@ -183,6 +268,7 @@ TEST (AutoRun, AHarnessFailureDuringARunStopsTheToolAndPutsTheThemeBack)
 
 TEST (AutoRun, AWindowClosedDuringARunLeavesTheStatusInError)
 {
+    RecordingApplication application;
     StatusFolder folder;
     ScriptedRunRig rig ({ { "TKB_AUTORUN", "demo" }, { "TKB_AUTORUN_STATUS", folder.status().getFullPathName() } });
     ASSERT_TRUE (rig.tickUntil ([&] { return stateOf (folder.status()) == "running"; }, 2.0));
@@ -192,4 +278,5 @@ TEST (AutoRun, AWindowClosedDuringARunLeavesTheStatusInError)
     const auto status = readStatus (folder.status());
     EXPECT_EQ (status.getProperty ("state", {}).toString(), "error");
     EXPECT_EQ (status.getProperty ("message", {}).toString(), "auto-run: the window closed before the run ended");
+    EXPECT_EQ (application.exitCode(), AutoRunController::kFailureExitCode);
 }

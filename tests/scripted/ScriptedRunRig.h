@@ -141,6 +141,34 @@ private:
     int ticks = 0;
 };
 
+/** Stands in for the standalone application while it lives: it counts the harness's requests to quit (and does not
+    quit) and keeps the exit code the harness gives it. */
+class RecordingApplication : public juce::JUCEApplicationBase
+{
+public:
+    int quitRequests = 0;
+
+    int exitCode() const { return getApplicationReturnValue(); }
+
+    const juce::String getApplicationName() override { return "Tinkerbeat"; }
+    const juce::String getApplicationVersion() override { return "test"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise (const juce::String&) override {}
+    void shutdown() override {}
+    void anotherInstanceStarted (const juce::String&) override {}
+    void systemRequestedQuit() override { ++quitRequests; }
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+};
+
+/** A clock that stands still until the test moves it. */
+struct ManualClock
+{
+    double now = 1000.0;
+    AutoRunController::Clock reader() { return [this] { return now; }; }
+};
+
 /** The status file's object, or a void var when there is none or it is not JSON. */
 inline juce::var readStatus (const juce::File& file)
 {

@@ -171,6 +171,16 @@ juce::String PresetManager::saveAsUser (const juce::String& name)
 
 bool PresetManager::overwriteUser (const juce::String& presetId, const juce::String& name)
 {
+    return storeInUser (presetId, name, false);
+}
+
+bool PresetManager::replaceUser (const juce::String& presetId, const juce::String& name)
+{
+    return storeInUser (presetId, name, true);
+}
+
+bool PresetManager::storeInUser (const juce::String& presetId, const juce::String& name, bool alone)
+{
     const auto trimmed = name.trim();
     if (presetId.isEmpty() || trimmed.isEmpty())
         return false;
@@ -190,6 +200,12 @@ bool PresetManager::overwriteUser (const juce::String& presetId, const juce::Str
 
     found->name = trimmed;
     found->state = processor.capturePresetState();
+
+    if (alone)
+    {
+        const auto namesake = [&] (const Preset& p) { return p.id != presetId && p.name.trim().equalsIgnoreCase (trimmed); };
+        changed.erase (std::remove_if (changed.begin(), changed.end(), namesake), changed.end());
+    }
 
     return commitUserPresets (std::move (changed), std::move (onDisk), fileState);
 }
@@ -214,6 +230,19 @@ bool PresetManager::deleteUser (const juce::String& presetId)
 
     changed.erase (removed, changed.end());
     return commitUserPresets (std::move (changed), std::move (onDisk), fileState);
+}
+
+juce::StringArray PresetManager::userIdsNamed (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    std::vector<Preset> onDisk;
+    readUserFile (onDisk);
+
+    juce::StringArray ids;
+    for (const auto& preset : onDisk)
+        if (trimmed.isNotEmpty() && preset.name.trim().equalsIgnoreCase (trimmed))
+            ids.add (preset.id);
+    return ids;
 }
 
 bool PresetManager::writeUserPresetsToDisk() const
@@ -260,6 +289,19 @@ juce::File PresetManager::getUserPresetsFile() { return getDataDirectory().getCh
 
 //==============================================================================
 PresetManager::FileState PresetManager::readUserFile (std::vector<Preset>& into)
+{
+    const auto state = readUserFileEntries (into);
+
+    // A file that turns unreadable after a copy was kept is a new trouble, with no copy of its own yet.
+    const auto unreadable = state == FileState::damaged;
+    if (unreadable && ! trouble.unreadable)
+        trouble.keptCopy = juce::File();
+    trouble.unreadable = unreadable;
+
+    return state;
+}
+
+PresetManager::FileState PresetManager::readUserFileEntries (std::vector<Preset>& into)
 {
     into.clear();
     const auto read = PresetFileIO::readWhole (getUserPresetsFile());
@@ -338,12 +380,21 @@ bool PresetManager::presetsFromArray (const juce::var& array, bool isSystem, std
 bool PresetManager::commitUserPresets (std::vector<Preset> changed, std::vector<Preset> onDisk, FileState fileState)
 {
     // A file that holds something the list lacks is copied aside before it is replaced.
-    const auto keptSafe = fileState != FileState::damaged || PresetFileIO::keepBackup (getUserPresetsFile()) != juce::File();
+    auto keptSafe = fileState != FileState::damaged;
+    if (! keptSafe)
+    {
+        const auto copy = PresetFileIO::keepBackup (getUserPresetsFile());
+        keptSafe = copy != juce::File();
+        if (keptSafe)
+            trouble.keptCopy = copy;
+    }
 
     userPresets = std::move (changed);
     const auto written = keptSafe && writeUserPresetsToDisk();
 
-    if (! written)
+    if (written)
+        trouble.unreadable = false;
+    else
         userPresets = std::move (onDisk);
 
     rebuildAllList();

@@ -63,9 +63,28 @@ public:
         name, an id that no user preset has, or a failed write. */
     bool overwriteUser (const juce::String& presetId, const juce::String& name);
 
+    /** As overwriteUser, and in the same write removes every other user preset of that name (case ignored), so
+        that the name is left to this preset alone. */
+    bool replaceUser (const juce::String& presetId, const juce::String& name);
+
     /** Removes every user preset with this id. False when there is none (the file is not touched) or the
         write failed. */
     bool deleteUser (const juce::String& presetId);
+
+    /** The ids of the user presets in the file as it is on disk now whose name is `name` trimmed (case ignored),
+        in file order. The lists are left as they are. */
+    juce::StringArray userIdsNamed (const juce::String& name);
+
+    /** What the user presets file has given trouble with, for the editor to report. */
+    struct UserFileTrouble
+    {
+        bool unreadable = false; // its latest reading found something it could not read
+        juce::File keptCopy;     // the copy kept of it before it was replaced; none when none was needed
+    };
+
+    /** The trouble with the user presets file: `unreadable` follows each reading; `keptCopy` stays until a
+        reading finds the file unreadable again, which starts a new trouble. */
+    const UserFileTrouble& userFileTrouble() const noexcept { return trouble; }
 
     /** Writes userPresets as the whole user presets file. False when it could not be written. */
     bool writeUserPresetsToDisk() const;
@@ -99,12 +118,17 @@ private:
         damaged   // it holds something the list lacks: keep a copy before replacing it
     };
 
-    /** Reads the user presets file as it is on disk now. */
+    /** Reads the user presets file as it is on disk now and notes whether it could be read. */
     FileState readUserFile (std::vector<Preset>& into);
+    FileState readUserFileEntries (std::vector<Preset>& into);
 
     /** Turns the entries of a preset array into presets, giving each entry without an id a new one; an entry
         that had no id keeps the id it was given at the previous read. False when entries were skipped. */
     bool presetsFromArray (const juce::var& array, bool isSystem, std::vector<Preset>& into);
+
+    /** Stores the current state under the trimmed name in the user preset with this id; with `alone`, removes
+        the other user presets of that name. */
+    bool storeInUser (const juce::String& presetId, const juce::String& name, bool alone);
 
     /** Makes `changed` the user list when it can be written (after a copy of a damaged file has been kept);
         otherwise the list becomes what is on disk. */
@@ -112,6 +136,8 @@ private:
 
     /** A new id that no factory preset and none of `users` has. */
     juce::String generateUniqueId (const std::vector<Preset>& users) const;
+
+    UserFileTrouble trouble;
 
     /** Ids given to entries that had none, in the order of those entries, with their names. */
     std::vector<std::pair<juce::String, juce::String>> assignedIds;

@@ -163,6 +163,41 @@ TEST (PresetFileSafety, MalformedFileIsKeptUnderABackupNameBeforeTheFirstWrite)
     }
 }
 
+TEST (PresetFileSafety, TroubleWithTheFileIsReportedUntilItIsWholeAndTheKeptCopyUntilNewTrouble)
+{
+    ScopedFreshHome home;
+    ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+    const juce::String damaged = "{\"presets\": [{\"name\": \"Half";
+    ASSERT_TRUE (userFile().replaceWithText (damaged));
+
+    TinkerbeatAudioProcessor processor;
+    auto& manager = processor.presetManager;
+    const auto trouble = [&] { return manager.userFileTrouble(); };
+    const auto copy = [] (int n) { return userFile().getSiblingFile ("UserPresets.json.bad-" + juce::String (n)); };
+
+    EXPECT_TRUE (trouble().unreadable) << "read when the plug-in was built";
+    EXPECT_EQ (trouble().keptCopy, juce::File());
+
+    ASSERT_NE (manager.saveAsUser ("Fresh"), "");
+    EXPECT_FALSE (trouble().unreadable) << "the file is whole again";
+    EXPECT_EQ (trouble().keptCopy, copy (1));
+
+    manager.reload();
+    EXPECT_EQ (trouble().keptCopy, copy (1)) << "a whole file keeps the copy in the report";
+
+    // New damage is new trouble, without a copy until the next change.
+    ASSERT_TRUE (userFile().replaceWithText (damaged));
+    manager.reload();
+    EXPECT_TRUE (trouble().unreadable);
+    EXPECT_EQ (trouble().keptCopy, juce::File());
+    EXPECT_TRUE (manager.userIdsNamed ("Half").isEmpty());
+    EXPECT_TRUE (trouble().unreadable) << "asking for names reads the file too";
+
+    ASSERT_NE (manager.saveAsUser ("Again"), "");
+    EXPECT_EQ (trouble().keptCopy, copy (2));
+    EXPECT_EQ (copy (2).loadFileAsString(), damaged);
+}
+
 TEST (PresetFileSafety, UnreadableFileIsNeverReplacedWhenNoCopyCanBeMade)
 {
     if (::geteuid() == 0)

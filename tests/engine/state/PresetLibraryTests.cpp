@@ -260,6 +260,48 @@ TEST (PresetLibrary, OverwriteRenamesAUserPresetAndStoresTheCurrentState)
     EXPECT_FLOAT_EQ (value (other, "drumswing"), 0.66f);
 }
 
+TEST (PresetLibrary, ReplaceStoresTheStateInOnePresetAndLeavesItAloneUnderItsName)
+{
+    ScopedFreshHome home;
+    writeUserFile ("{\"presets\": [{\"id\": \"00000001\", \"name\": \"Groove\"}, {\"id\": \"00000002\", \"name\": \"Other\"},"
+                   " {\"id\": \"00000003\", \"name\": \" groove \"}, {\"id\": \"00000004\", \"name\": \"Grooves\"}]}");
+
+    TinkerbeatAudioProcessor processor;
+    auto& manager = processor.presetManager;
+
+    EXPECT_FALSE (manager.replaceUser ("a1b2c3d4", "Groove")) << "factory presets cannot be replaced";
+    EXPECT_FALSE (manager.replaceUser ("00000009", "Groove"));
+    EXPECT_FALSE (manager.replaceUser ("00000002", "  "));
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "Groove", "Other", " groove ", "Grooves" }));
+
+    set (processor, "drumswing", 0.35f);
+    EXPECT_TRUE (manager.replaceUser ("00000002", " GROOVE "));
+
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "GROOVE", "Grooves" })) << "every other preset of that name goes";
+    ASSERT_NE (findUser (manager, "00000002"), nullptr);
+    EXPECT_EQ (manager.allPresets.size(), 35u);
+
+    TinkerbeatAudioProcessor other;
+    ASSERT_TRUE (other.presetManager.applyById ("00000002"));
+    EXPECT_FLOAT_EQ (value (other, "drumswing"), 0.35f);
+}
+
+TEST (PresetLibrary, IdsNamedAreReadFromTheFileAsItIsNowWithoutChangingTheLists)
+{
+    ScopedFreshHome home;
+    TinkerbeatAudioProcessor first, second;
+    const auto mine = first.presetManager.saveAsUser ("Groove");
+    const auto theirs = second.presetManager.saveAsUser ("groove");
+    ASSERT_NE (theirs, "");
+
+    EXPECT_EQ (first.presetManager.userIdsNamed ("  GROOVE "), juce::StringArray (mine, theirs))
+        << "what another instance saved counts, whatever its case";
+    EXPECT_TRUE (first.presetManager.userIdsNamed ("Groove 2").isEmpty());
+    EXPECT_TRUE (first.presetManager.userIdsNamed ("   ").isEmpty());
+    EXPECT_TRUE (first.presetManager.userIdsNamed ("Default").isEmpty()) << "factory presets are not user presets";
+    EXPECT_EQ (first.presetManager.userPresets.size(), 1u) << "asking does not refill the list";
+}
+
 TEST (PresetLibrary, DeleteRemovesEveryUserPresetWithTheId)
 {
     ScopedFreshHome home;

@@ -291,14 +291,16 @@ protected:
         kWork.createDirectory();
     }
 
-    /** Expects the status to go to "error" with `message` and the application to quit by itself. */
+    /** Expects the status to go to "error" with `message` and the application to quit by itself with an exit code
+        that a script sees as a failure. */
     void expectFailureAndQuit (AutoRunApp& run, const char* tool, const char* message, double withinSeconds)
     {
         const auto failed = run.waitForState ("error", withinSeconds);
         ASSERT_TRUE (failed.has_value()) << "status: " << run.status().loadFileAsString() << "\nlog:\n" << run.log();
         expectError (run.readStatus(), tool, message);
-        EXPECT_TRUE (run.waitForExit (10.0)) << "the application did not quit after the error";
-        EXPECT_TRUE (WIFEXITED (run.app.exitStatus())) << "it crashed: status " << run.app.exitStatus();
+        ASSERT_TRUE (run.waitForExit (10.0)) << "the application did not quit after the error";
+        ASSERT_TRUE (WIFEXITED (run.app.exitStatus())) << "it crashed: status " << run.app.exitStatus();
+        EXPECT_NE (WEXITSTATUS (run.app.exitStatus()), 0) << "a script checking the exit code would see success";
     }
 };
 } // namespace
@@ -449,24 +451,6 @@ TEST_F (AutoRunFailure, AnApplicationAwayFromAnySourceTreeSaysSoAndQuits)
     run.start ({ "TKB_AUTORUN=screenshots", "TKB_AUTORUN_STATUS=" + run.status().getFullPathName().toStdString() },
                "tinkerbeat-no-server", away);
     expectFailureAndQuit (run, "screenshots", "Screenshots: source tree not found next to the app", 30.0);
-}
-
-TEST_F (AutoRunFailure, AGoFileThatNeverComesTimesOutAfterTwoMinutes)
-{
-    AutoRunApp run ("no-go");
-    run.start ({ "TKB_AUTORUN=demo", "TKB_AUTORUN_STATUS=" + run.status().getFullPathName().toStdString(),
-                 "TKB_AUTORUN_GO=" + run.go().getFullPathName().toStdString() },
-               "tinkerbeat-no-server");
-
-    const auto armed = run.waitForState ("armed", 30.0);
-    ASSERT_TRUE (armed.has_value()) << run.log();
-
-    // 2400 ticks of a 20 Hz timer, which come late on a busy machine but never early.
-    const auto failedAt = run.waitForState ("error", 120.0 * 1.5);
-    ASSERT_TRUE (failedAt.has_value()) << run.log();
-    std::cout << "gave up " << secondsBetween (*armed, *failedAt) << " s after arming" << std::endl;
-    EXPECT_GE (secondsBetween (*armed, *failedAt), 120.0 - 0.1);
-    expectFailureAndQuit (run, "demo", "auto-run: timed out waiting for the go signal", 1.0);
 }
 
 TEST_F (AutoRunFailure, AnUnknownToolIsReportedAndTheApplicationStaysWhenAskedTo)
