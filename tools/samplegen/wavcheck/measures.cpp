@@ -106,6 +106,34 @@ std::vector<double> powerSpectrum (const std::vector<double>& x, double rate, do
         power[k] = std::norm (a[k]);
     return power;
 }
+/** Power spectrum of a stretch of audio zero-padded to at least a second (bins of a hertz or finer), and its
+    strongest bin between lowHz and highHz (0 when there is none). */
+struct Line
+{
+    std::vector<double> power;
+    double binHz = 0.0;
+    std::size_t strongest = 0;
+};
+
+Line strongestLine (std::vector<double> segment, double rate, double lowHz, double highHz)
+{
+    segment.resize (std::max<std::size_t> (segment.size(), static_cast<std::size_t> (rate)), 0.0);
+    Line line;
+    line.power = powerSpectrum (segment, rate, line.binHz);
+    for (std::size_t k = 1; k < line.power.size(); ++k)
+    {
+        const double hz = static_cast<double> (k) * line.binHz;
+        if (hz >= lowHz && hz <= highHz && (line.strongest == 0 || line.power[k] > line.power[line.strongest]))
+            line.strongest = k;
+    }
+    return line;
+}
+
+/** Index of the loudest stretch of an envelope. */
+std::size_t loudestOf (const std::vector<double>& level)
+{
+    return static_cast<std::size_t> (std::max_element (level.begin(), level.end()) - level.begin());
+}
 } // namespace
 
 double peakOf (const Wav& wav)
@@ -200,19 +228,9 @@ double dominantHz (const Wav& wav, double lowHz, double highHz, double fromSecon
     const auto mono = monoMix (wav);
     const auto from = std::min (mono.size(), static_cast<std::size_t> (fromSeconds * wav.sampleRate));
     const auto to = std::min (mono.size(), static_cast<std::size_t> (toSeconds * wav.sampleRate));
-    std::vector<double> segment (mono.begin() + static_cast<long> (from), mono.begin() + static_cast<long> (to));
-    // Zero-pad to at least a second, for a fine enough grid of bins.
-    segment.resize (std::max<std::size_t> (segment.size(), static_cast<std::size_t> (wav.sampleRate)), 0.0);
-    double binHz = 0.0;
-    const auto power = powerSpectrum (segment, wav.sampleRate, binHz);
-    std::size_t best = 0;
-    for (std::size_t k = 1; k < power.size(); ++k)
-    {
-        const double hz = static_cast<double> (k) * binHz;
-        if (hz >= lowHz && hz <= highHz && (best == 0 || power[k] > power[best]))
-            best = k;
-    }
-    return static_cast<double> (best) * binHz;
+    const std::vector<double> segment (mono.begin() + static_cast<long> (from), mono.begin() + static_cast<long> (to));
+    const auto line = strongestLine (segment, wav.sampleRate, lowHz, highHz);
+    return static_cast<double> (line.strongest) * line.binHz;
 }
 
 double energyFraction (const Wav& wav, double lowHz, double highHz)
@@ -235,7 +253,7 @@ double decaySeconds (const Wav& wav, double dropDb)
     const auto level = envelope (monoMix (wav), wav.sampleRate);
     if (level.empty())
         return 0.0;
-    const auto loudest = static_cast<std::size_t> (std::max_element (level.begin(), level.end()) - level.begin());
+    const auto loudest = loudestOf (level);
     const double floor = level[loudest] * std::pow (10.0, -dropDb / 10.0);
     std::size_t last = loudest;
     for (std::size_t i = loudest; i < level.size(); ++i)
@@ -250,7 +268,7 @@ double fallAfterHitDb (const Wav& wav, double fromSeconds, double toSeconds)
     const auto level = envelope (mono, wav.sampleRate);
     if (level.empty())
         return 0.0;
-    const auto loudest = static_cast<std::size_t> (std::max_element (level.begin(), level.end()) - level.begin());
+    const auto loudest = loudestOf (level);
     const auto from = std::min (mono.size(), loudest + static_cast<std::size_t> (fromSeconds * wav.sampleRate));
     const auto to = std::min (mono.size(), loudest + static_cast<std::size_t> (toSeconds * wav.sampleRate));
     double sum = 0.0;
@@ -264,17 +282,9 @@ double toneProminenceDb (const Wav& wav, double lowHz, double highHz, double sec
 {
     auto mono = monoMix (wav);
     mono.resize (std::min (mono.size(), static_cast<std::size_t> (seconds * wav.sampleRate)));
-    // Zero-padded to at least a second: bins finer than the partials are apart.
-    mono.resize (std::max<std::size_t> (mono.size(), static_cast<std::size_t> (wav.sampleRate)), 0.0);
-    double binHz = 0.0;
-    const auto power = powerSpectrum (mono, wav.sampleRate, binHz);
-    std::size_t strongest = 0;
-    for (std::size_t k = 1; k < power.size(); ++k)
-    {
-        const double hz = static_cast<double> (k) * binHz;
-        if (hz >= lowHz && hz <= highHz && (strongest == 0 || power[k] > power[strongest]))
-            strongest = k;
-    }
+    const auto line = strongestLine (mono, wav.sampleRate, lowHz, highHz);
+    const auto& power = line.power;
+    const auto strongest = line.strongest;
     if (strongest == 0 || power[strongest] <= 0.0)
         return 0.0;
     const double third = std::pow (2.0, 1.0 / 3.0);
