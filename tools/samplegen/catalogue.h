@@ -7,7 +7,7 @@
 
 namespace samplegen
 {
-/** One built-in sample: its file, its format and the recipe that renders it. */
+/** One built-in sample: its file, its format, the recipe that renders it and the loudness of its lane. */
 struct SampleEntry
 {
     const char* fileName;
@@ -15,6 +15,8 @@ struct SampleEntry
     WavFormat format;
     Voice (*render) (int variant);
     int variant;
+    /** Short-term loudness as `shortTermLoudness` measures it: the same for the four variants of a lane. */
+    double loudness;
 };
 
 /** The 32 built-in samples, four per lane; names and formats are fixed because presets and

@@ -167,18 +167,20 @@ Voice renderCrash()
 
 Voice renderRide()
 {
-    Voice v = makeVoice (7.0);
-    addTick (v.audio, 0.6, 5500.0, 0x52494431ull);
-    addBell (v.audio, { 620.0, 0.45, 0.6 });
-    addModalBank (v.audio, { 300, 2000.0, 13500.0, 0.8, 0.55, 0.9, 0.5, 0.0, 0.6 }, 0x52494457ull);
-    addWash (v.audio, { 0.12, 7000.0, 9000.0, 0.7, 0.3, 0.05, 0.7, 0.5 }, 0x52495357ull);
+    Voice v = makeVoice (5.0);
+    addTick (v.audio, 0.25, 5500.0, 0x52494431ull);
+    // The ping: the bow's partials right under the stick, loud and gone within a tenth of a second.
+    addModalBank (v.audio, { 24, 2800.0, 6500.0, 0.08, 0.05, 1.2, 0.3, 0.0, 0.3 }, 0x52495047ull);
+    addBell (v.audio, { 620.0, 0.22, 0.3 });
+    addModalBank (v.audio, { 300, 1800.0, 19500.0, 0.45, 0.25, 0.6, 0.7, 0.02, 0.6 }, 0x52494457ull);
+    addWash (v.audio, { 0.2, 6000.0, 11000.0, 0.7, 0.3, 0.05, 0.45, 0.5 }, 0x52495357ull);
     return v;
 }
 
 Voice renderChina()
 {
     Voice v = makeVoice (5.0);
-    addModalBank (v.audio, { 250, 600.0, 12000.0, 0.5, 0.3, 0.9, 0.2, 0.0, 0.0 }, 0x4348494Eull);
+    addModalBank (v.audio, { 370, 600.0, 18000.0, 0.5, 0.25, 0.9, 0.2, 0.0, 0.0 }, 0x4348494Eull);
     addTrash (v.audio, 0.6, 0.45, 2500.0, 2.5, 0.0);
     addWash (v.audio, { 0.4, 3500.0, 6000.0, 0.7, 0.5, 0.08, 0.45, 0.0 }, 0x43484957ull);
     return v;

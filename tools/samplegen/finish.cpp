@@ -9,15 +9,6 @@ namespace
 {
 constexpr double kDcCutHz = 8.0;
 
-double peakOf (const Channels& chans)
-{
-    double peak = 0.0;
-    for (const auto& c : chans)
-        for (double x : c)
-            peak = std::max (peak, std::fabs (x));
-    return peak;
-}
-
 // sin^2 from 0 at position 0 to 1 at position `span`.
 double riseGain (std::size_t position, std::size_t span)
 {
@@ -84,6 +75,15 @@ std::vector<double> kWeighted (const std::vector<double>& x)
     return y;
 }
 } // namespace
+
+double peakOf (const Channels& chans)
+{
+    double peak = 0.0;
+    for (const auto& c : chans)
+        for (double x : c)
+            peak = std::max (peak, std::fabs (x));
+    return peak;
+}
 
 Channels finishVoice (const Voice& voice, int channels)
 {
@@ -172,28 +172,15 @@ double shortTermLoudness (const Channels& channels)
     return loudest;
 }
 
-void matchLoudness (std::vector<Channels>& family)
+double gainForLoudness (const Channels& channels, double loudness)
 {
-    std::vector<double> loudness;
-    double common = -1.0;
-    for (const auto& member : family)
-    {
-        loudness.push_back (shortTermLoudness (member));
-        const double peak = peakOf (member);
-        if (peak <= 0.0 || loudness.back() <= 0.0)
-            continue;
-        // Power scales with the square of the gain that brings the peak to kTargetPeak.
-        const double reachable = loudness.back() * (kTargetPeak / peak) * (kTargetPeak / peak);
-        common = common < 0.0 ? reachable : std::min (common, reachable);
-    }
-    for (std::size_t m = 0; m < family.size(); ++m)
-    {
-        if (loudness[m] <= 0.0 || common <= 0.0)
-            continue;
-        const double gain = std::sqrt (common / loudness[m]);
-        for (auto& c : family[m])
-            for (auto& x : c)
-                x *= gain;
-    }
+    const double own = shortTermLoudness (channels);
+    return own > 0.0 && loudness > 0.0 ? std::sqrt (loudness / own) : 1.0;
+}
+
+bool fitsUnderPeakLimit (const Channels& channels, double gain)
+{
+    // A hair of tolerance: each lane's level is one its peakiest variant reached at exactly kTargetPeak.
+    return peakOf (channels) * gain <= kTargetPeak * (1.0 + 1.0e-9);
 }
 } // namespace samplegen

@@ -30,14 +30,20 @@ struct CutOffTail : std::runtime_error
 
 /** Turns a raw voice into the channels of a sample: folded to mono if asked, offset removed, ended with the
     short fade once the tail has died away, and started with the voice's fade-in. The level is left as it
-    is; `matchLoudness` sets it. Throws CutOffTail when the voice's render ends while it still sounds. */
+    is; `gainForLoudness` gives the gain to its lane's loudness. Throws CutOffTail when the voice's render
+    ends while it still sounds. */
 Channels finishVoice (const Voice& voice, int channels);
 
 /** Short-term loudness as a power: the loudest window of the K-weighted signal, mean over the channels
     (a mono sample plays on both sides of the stereo bus, so the mean is the same as heard). */
 double shortTermLoudness (const Channels& channels);
 
-/** Scales the variants of one family to the same short-term loudness: the loudest that all of them reach
-    with their peaks at kTargetPeak, so each is as loud as the others to the ear and none peaks higher. */
-void matchLoudness (std::vector<Channels>& family);
+/** The gain that brings a sample to a short-term loudness (a power, as `shortTermLoudness` gives it). */
+double gainForLoudness (const Channels& channels, double loudness);
+
+/** True when a sample at `gain` peaks no higher than kTargetPeak. */
+bool fitsUnderPeakLimit (const Channels& channels, double gain);
+
+/** Largest sample magnitude over all channels. */
+double peakOf (const Channels& channels);
 } // namespace samplegen

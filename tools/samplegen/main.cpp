@@ -2,6 +2,7 @@
 #include "catalogue.h"
 #include "finish.h"
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -23,43 +24,39 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto& entries = catalogue();
-    // A family is a run of entries rendered by the same recipe; its variants are matched in loudness together.
-    for (std::size_t first = 0; first < entries.size();)
+    for (const auto& entry : catalogue())
     {
-        std::size_t end = first;
-        while (end < entries.size() && entries[end].render == entries[first].render)
-            ++end;
-
-        std::vector<Channels> family;
-        for (std::size_t i = first; i < end; ++i)
+        Channels channels;
+        try
         {
-            const auto& entry = entries[i];
-            try
-            {
-                family.push_back (finishVoice (entry.render (entry.variant), entry.channels));
-            }
-            catch (const CutOffTail& problem)
-            {
-                std::cerr << "samplegen: " << entry.fileName << " is " << problem.what() << "\n";
-                return 1;
-            }
+            channels = finishVoice (entry.render (entry.variant), entry.channels);
         }
-        matchLoudness (family);
-
-        for (std::size_t i = first; i < end; ++i)
+        catch (const CutOffTail& problem)
         {
-            const auto& entry = entries[i];
-            const auto bytes = encodeWav (family[i - first], entry.format);
-            const auto path = (folder / entry.fileName).string();
-            if (! writeFile (path, bytes))
-            {
-                std::cerr << "samplegen: cannot write " << path << "\n";
-                return 1;
-            }
-            std::cout << entry.fileName << "  " << bytes.size() << " bytes\n";
+            std::cerr << "samplegen: " << entry.fileName << " is " << problem.what() << "\n";
+            return 1;
         }
-        first = end;
+        // Every variant of a lane is as loud as the others; its peaks must then stay under the limit.
+        const double gain = gainForLoudness (channels, entry.loudness);
+        if (! fitsUnderPeakLimit (channels, gain))
+        {
+            std::cerr << "samplegen: " << entry.fileName << " would peak at "
+                      << 20.0 * std::log10 (peakOf (channels) * gain) << " dBFS at its lane's loudness; "
+                      << "make its attack less peaky\n";
+            return 1;
+        }
+        for (auto& c : channels)
+            for (auto& x : c)
+                x *= gain;
+
+        const auto bytes = encodeWav (channels, entry.format);
+        const auto path = (folder / entry.fileName).string();
+        if (! writeFile (path, bytes))
+        {
+            std::cerr << "samplegen: cannot write " << path << "\n";
+            return 1;
+        }
+        std::cout << entry.fileName << "  " << bytes.size() << " bytes\n";
     }
     return 0;
 }

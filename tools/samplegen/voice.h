@@ -15,6 +15,7 @@ struct Voice
 
 // Each lane renders variants 0 .. 3; anything else falls back to variant 0.
 Voice renderKick (int variant);
+Voice renderAcousticKick();
 Voice renderSnare (int variant);
 Voice renderClap (int variant);
 Voice renderClosedHat (int variant);

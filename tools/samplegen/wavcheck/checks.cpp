@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace wavcheck
@@ -24,10 +25,27 @@ constexpr double kFamilyLoudnessSpreadDb = 3.0;
 constexpr double kColourDifferenceDb = 6.0;
 constexpr double kBandFloorDb = -30.0;
 
+// Kicks and toms must carry on a laptop or phone: a 200 Hz high-pass takes no more than 10 dB, and the beater or
+// stick and the shell or skin put at least 5 % of the energy into 300 Hz .. 3 kHz, where such speakers play.
 constexpr double kSmallSpeakerHz = 200.0;
-constexpr double kFirstKickSmallSpeakerLossLimitDb = 10.0;
+constexpr double kSmallSpeakerLossLimitDb = 10.0;
+constexpr double kMidrangeLowHz = 300.0, kMidrangeHighHz = 3000.0;
+constexpr double kDrumMidrangeFraction = 0.05;
+// The toms sit with the kicks, so that a fill neither drowns the groove nor disappears in it.
+constexpr double kTomsFromKicksLoudnessDb = 3.0;
+
 constexpr double kCymbalSizzleHz = 6000.0;
 constexpr double kCymbalSizzleFraction = 0.2;
+// A cymbal's top falls off gently; a larger step between neighbouring third octaves up there is a cut-off.
+constexpr double kCymbalTopFromHz = 5000.0;
+constexpr double kCymbalTopStepLimitDb = 5.0;
+// The ride keeps time: each stroke stands out of the wash of the last one (an eighth apart at 120 to 200 BPM:
+// 150 to 250 ms), the wash is 20 dB down within a second, and the bell's partials ring clearly pitched.
+constexpr double kRideFallFromSeconds = 0.15, kRideFallToSeconds = 0.25;
+constexpr double kRideFallLimitDb = 8.0;
+constexpr double kRideDecayLimitSeconds = 1.0;
+constexpr double kBellLowHz = 400.0, kBellHighHz = 1500.0, kBellSeconds = 0.5;
+constexpr double kBellProminenceLimitDb = 20.0;
 constexpr std::uintmax_t kEmbeddedBytesLimit = 8u * 1024u * 1024u;
 
 struct Sample
@@ -168,30 +186,51 @@ void checkFamilies (const std::vector<Sample>& samples, Findings& findings)
     }
 }
 
-/** What the names promise. */
-void checkCharacters (const std::vector<Sample>& samples, Findings& findings)
+/** A kick or tom that carries on small speakers: its midrange share and what a 200 Hz high-pass takes. Prints
+    them after `figures`, the drum's other figures. */
+void checkCarries (const Sample& drum, const std::string& figures, Findings& findings)
 {
-    findings.print ("\n");
-    double highestKickHz = 0.0;
-    for (int k = 1; k <= 4; ++k)
-        if (const auto* kick = find (samples, "Kick_" + std::to_string (k) + ".wav"))
-        {
-            const double hz = dominantHz (kick->wav, 25.0, 200.0, 0.03, 0.4);
-            highestKickHz = std::max (highestKickHz, hz);
-            findings.print ("%s fundamental %.0f Hz, small-speaker loss %.1f dB\n", kick->name.c_str(), hz,
-                            smallSpeakerLossDb (kick->wav, kSmallSpeakerHz));
-        }
-    if (const auto* first = find (samples, "Kick_1.wav"))
-        if (smallSpeakerLossDb (first->wav, kSmallSpeakerHz) > kFirstKickSmallSpeakerLossLimitDb)
-            findings.fail ("Kick_1 vanishes on small speakers (a 200 Hz high-pass takes more than 10 dB)");
+    const double midrange = energyFraction (drum.wav, kMidrangeLowHz, kMidrangeHighHz);
+    const double loss = smallSpeakerLossDb (drum.wav, kSmallSpeakerHz);
+    findings.print ("%s %s, 300 Hz - 3 kHz %.1f %%, small-speaker loss %.1f dB\n", drum.name.c_str(), figures.c_str(),
+                    100.0 * midrange, loss);
+    if (midrange < kDrumMidrangeFraction)
+        findings.fail (drum.name + " has too little midrange for small speakers (under 5 % of its energy in 300 Hz - 3 kHz)");
+    if (loss > kSmallSpeakerLossLimitDb)
+        findings.fail (drum.name + " vanishes on small speakers (a 200 Hz high-pass takes more than 10 dB)");
+}
+
+/** The kicks carry on small speakers; returns the highest of their fundamentals. */
+double checkKicks (const std::vector<const Sample*>& kicks, Findings& findings)
+{
+    double highestHz = 0.0;
+    for (const auto* kick : kicks)
+    {
+        const double hz = dominantHz (kick->wav, 25.0, 200.0, 0.03, 0.4);
+        highestHz = std::max (highestHz, hz);
+        checkCarries (*kick, "fundamental " + std::to_string (static_cast<int> (hz + 0.5)) + " Hz", findings);
+    }
+    return highestHz;
+}
+
+/** The toms in pitch order above the kicks, carrying on small speakers, as loud as the kicks. */
+void checkToms (const std::vector<const Sample*>& toms, const std::vector<const Sample*>& kicks, double highestKickHz,
+                Findings& findings)
+{
+    double kickLufs = 0.0;
+    for (const auto* kick : kicks)
+        kickLufs += kick->lufs / static_cast<double> (kicks.size());
 
     std::vector<double> tomHz;
-    for (int t = 1; t <= 4; ++t)
-        if (const auto* tom = find (samples, "Tom_" + std::to_string (t) + ".wav"))
-        {
-            tomHz.push_back (dominantHz (tom->wav, 40.0, 400.0, 0.05, 0.5));
-            findings.print ("%s pitch %.0f Hz\n", tom->name.c_str(), tomHz.back());
-        }
+    for (const auto* tom : toms)
+    {
+        tomHz.push_back (dominantHz (tom->wav, 40.0, 400.0, 0.05, 0.5));
+        char figures[64];
+        std::snprintf (figures, sizeof (figures), "pitch %.0f Hz, %+.1f dB from the kicks", tomHz.back(), tom->lufs - kickLufs);
+        checkCarries (*tom, figures, findings);
+        if (! kicks.empty() && std::fabs (tom->lufs - kickLufs) > kTomsFromKicksLoudnessDb)
+            findings.fail (tom->name + " is more than 3 dB away from the kicks' loudness");
+    }
     if (tomHz.size() == 4)
     {
         const bool rising = std::is_sorted (tomHz.begin(), tomHz.end(), std::less<double>());
@@ -201,15 +240,58 @@ void checkCharacters (const std::vector<Sample>& samples, Findings& findings)
         if (*std::min_element (tomHz.begin(), tomHz.end()) <= highestKickHz)
             findings.fail ("the lowest tom is not above the kicks' fundamentals");
     }
+}
 
-    for (int c = 1; c <= 4; ++c)
-        if (const auto* cymbal = find (samples, "Cymbal_" + std::to_string (c) + ".wav"))
+/** Every cymbal sizzles up to the top; the ride keeps time and has its bell. */
+void checkCymbals (const std::vector<const Sample*>& cymbals, Findings& findings)
+{
+    for (const auto* cymbal : cymbals)
+    {
+        const double sizzle = energyFraction (cymbal->wav, kCymbalSizzleHz, std::numeric_limits<double>::max());
+        const double step = largestStepDownDb (cymbal->spectrum, kCymbalTopFromHz);
+        findings.print ("%s energy above 6 kHz %.0f %%, largest step down above 5 kHz %.1f dB\n", cymbal->name.c_str(),
+                        100.0 * sizzle, step);
+        if (sizzle < kCymbalSizzleFraction)
+            findings.fail (cymbal->name + " has too little energy above 6 kHz for a cymbal");
+        if (step > kCymbalTopStepLimitDb)
+            findings.fail (cymbal->name + " is cut off at the top (a step of more than 5 dB between third octaves)");
+    }
+
+    for (const auto* ride : cymbals)
+        if (ride->name == "Cymbal_2.wav")
         {
-            const double sizzle = energyFractionAbove (cymbal->wav, kCymbalSizzleHz);
-            findings.print ("%s energy above 6 kHz %.0f %%\n", cymbal->name.c_str(), 100.0 * sizzle);
-            if (sizzle < kCymbalSizzleFraction)
-                findings.fail (cymbal->name + " has too little energy above 6 kHz for a cymbal");
+            const double fall = fallAfterHitDb (ride->wav, kRideFallFromSeconds, kRideFallToSeconds);
+            const double decay = decaySeconds (ride->wav, 20.0);
+            const double bell = toneProminenceDb (ride->wav, kBellLowHz, kBellHighHz, kBellSeconds);
+            findings.print ("%s (ride) falls %.1f dB from its ping to the next eighth, 20 dB down after %.2f s, "
+                            "bell partial %.0f dB clear\n",
+                            ride->name.c_str(), fall, decay, bell);
+            if (fall < kRideFallLimitDb)
+                findings.fail (ride->name + " has no ping: played in eighths its strokes merge into one wash");
+            if (decay > kRideDecayLimitSeconds)
+                findings.fail (ride->name + " washes on: more than a second until it is 20 dB down");
+            if (bell < kBellProminenceLimitDb)
+                findings.fail (ride->name + " has no bell: no clearly pitched partial in 400 Hz - 1.5 kHz");
         }
+}
+
+/** What the names promise. */
+void checkCharacters (const std::vector<Sample>& samples, Findings& findings)
+{
+    const auto lane = [&] (const char* prefix)
+    {
+        std::vector<const Sample*> members;
+        for (int v = 1; v <= 4; ++v)
+            if (const auto* s = find (samples, prefix + std::to_string (v) + ".wav"))
+                members.push_back (s);
+        return members;
+    };
+    const auto kicks = lane ("Kick_");
+
+    findings.print ("\n");
+    const double highestKickHz = checkKicks (kicks, findings);
+    checkToms (lane ("Tom_"), kicks, highestKickHz, findings);
+    checkCymbals (lane ("Cymbal_"), findings);
 }
 } // namespace
 

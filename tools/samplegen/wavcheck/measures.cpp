@@ -10,6 +10,8 @@ namespace wavcheck
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
+constexpr std::size_t kThirdOctaveBands = 28; // 31.5 Hz .. 16 kHz
+constexpr double kEnvelopeSeconds = 0.01;
 
 double toDb (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-30)); }
 
@@ -44,6 +46,19 @@ double loudestMeanPower (const std::vector<std::vector<double>>& channels, doubl
         loudest = std::max (loudest, (prefix[hi] - prefix[lo]) / static_cast<double> (window));
     }
     return loudest;
+}
+
+/** Mean power of each kEnvelopeSeconds window starting at each sample (zero past the end). */
+std::vector<double> envelope (const std::vector<double>& x, double rate)
+{
+    const auto window = std::max<std::size_t> (1, static_cast<std::size_t> (kEnvelopeSeconds * rate + 0.5));
+    std::vector<double> prefix (x.size() + 1, 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        prefix[i + 1] = prefix[i] + x[i] * x[i];
+    std::vector<double> level (x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        level[i] = (prefix[std::min (i + window, x.size())] - prefix[i]) / static_cast<double> (window);
+    return level;
 }
 
 std::vector<double> monoMix (const Wav& wav)
@@ -91,6 +106,34 @@ std::vector<double> powerSpectrum (const std::vector<double>& x, double rate, do
         power[k] = std::norm (a[k]);
     return power;
 }
+/** Power spectrum of a stretch of audio zero-padded to at least a second (bins of a hertz or finer), and its
+    strongest bin between lowHz and highHz (0 when there is none). */
+struct Line
+{
+    std::vector<double> power;
+    double binHz = 0.0;
+    std::size_t strongest = 0;
+};
+
+Line strongestLine (std::vector<double> segment, double rate, double lowHz, double highHz)
+{
+    segment.resize (std::max<std::size_t> (segment.size(), static_cast<std::size_t> (rate)), 0.0);
+    Line line;
+    line.power = powerSpectrum (segment, rate, line.binHz);
+    for (std::size_t k = 1; k < line.power.size(); ++k)
+    {
+        const double hz = static_cast<double> (k) * line.binHz;
+        if (hz >= lowHz && hz <= highHz && (line.strongest == 0 || line.power[k] > line.power[line.strongest]))
+            line.strongest = k;
+    }
+    return line;
+}
+
+/** Index of the loudest stretch of an envelope. */
+std::size_t loudestOf (const std::vector<double>& level)
+{
+    return static_cast<std::size_t> (std::max_element (level.begin(), level.end()) - level.begin());
+}
 } // namespace
 
 double peakOf (const Wav& wav)
@@ -136,6 +179,8 @@ TailLevels levelBeforeFade (const Wav& wav, double fadeSeconds, double windowSec
     return { toDb (sum / count / (peak * peak)), toDb (ratio * ratio) };
 }
 
+double thirdOctaveCentreHz (std::size_t index) { return 1000.0 * std::pow (2.0, (static_cast<double> (index) - 15.0) / 3.0); }
+
 std::vector<double> thirdOctaveSpectrum (const Wav& wav)
 {
     double binHz = 0.0;
@@ -144,9 +189,9 @@ std::vector<double> thirdOctaveSpectrum (const Wav& wav)
     for (std::size_t k = 1; k < power.size(); ++k)
         total += power[k];
     std::vector<double> bands;
-    for (int band = -15; band <= 12; ++band)
+    for (std::size_t band = 0; band < kThirdOctaveBands; ++band)
     {
-        const double centre = 1000.0 * std::pow (2.0, band / 3.0);
+        const double centre = thirdOctaveCentreHz (band);
         const double lo = centre * std::pow (2.0, -1.0 / 6.0), hi = centre * std::pow (2.0, 1.0 / 6.0);
         double energy = 0.0;
         for (std::size_t k = 1; k < power.size(); ++k)
@@ -158,6 +203,15 @@ std::vector<double> thirdOctaveSpectrum (const Wav& wav)
         bands.push_back (toDb (energy / total));
     }
     return bands;
+}
+
+double largestStepDownDb (const std::vector<double>& spectrum, double fromHz)
+{
+    double largest = 0.0;
+    for (std::size_t band = 0; band + 1 < spectrum.size(); ++band)
+        if (thirdOctaveCentreHz (band) >= fromHz * 0.99)
+            largest = std::max (largest, spectrum[band] - spectrum[band + 1]);
+    return largest;
 }
 
 double largestBandDifference (const std::vector<double>& a, const std::vector<double>& b, double floorDb)
@@ -174,33 +228,71 @@ double dominantHz (const Wav& wav, double lowHz, double highHz, double fromSecon
     const auto mono = monoMix (wav);
     const auto from = std::min (mono.size(), static_cast<std::size_t> (fromSeconds * wav.sampleRate));
     const auto to = std::min (mono.size(), static_cast<std::size_t> (toSeconds * wav.sampleRate));
-    std::vector<double> segment (mono.begin() + static_cast<long> (from), mono.begin() + static_cast<long> (to));
-    // Zero-pad to at least a second, for a fine enough grid of bins.
-    segment.resize (std::max<std::size_t> (segment.size(), static_cast<std::size_t> (wav.sampleRate)), 0.0);
-    double binHz = 0.0;
-    const auto power = powerSpectrum (segment, wav.sampleRate, binHz);
-    std::size_t best = 0;
-    for (std::size_t k = 1; k < power.size(); ++k)
-    {
-        const double hz = static_cast<double> (k) * binHz;
-        if (hz >= lowHz && hz <= highHz && (best == 0 || power[k] > power[best]))
-            best = k;
-    }
-    return static_cast<double> (best) * binHz;
+    const std::vector<double> segment (mono.begin() + static_cast<long> (from), mono.begin() + static_cast<long> (to));
+    const auto line = strongestLine (segment, wav.sampleRate, lowHz, highHz);
+    return static_cast<double> (line.strongest) * line.binHz;
 }
 
-double energyFractionAbove (const Wav& wav, double hz)
+double energyFraction (const Wav& wav, double lowHz, double highHz)
 {
     double binHz = 0.0;
     const auto power = powerSpectrum (monoMix (wav), wav.sampleRate, binHz);
-    double above = 0.0, total = 0.0;
+    double within = 0.0, total = 0.0;
     for (std::size_t k = 1; k < power.size(); ++k)
     {
         total += power[k];
-        if (static_cast<double> (k) * binHz > hz)
-            above += power[k];
+        const double hz = static_cast<double> (k) * binHz;
+        if (hz > lowHz && hz <= highHz)
+            within += power[k];
     }
-    return total > 0.0 ? above / total : 0.0;
+    return total > 0.0 ? within / total : 0.0;
+}
+
+double decaySeconds (const Wav& wav, double dropDb)
+{
+    const auto level = envelope (monoMix (wav), wav.sampleRate);
+    if (level.empty())
+        return 0.0;
+    const auto loudest = loudestOf (level);
+    const double floor = level[loudest] * std::pow (10.0, -dropDb / 10.0);
+    std::size_t last = loudest;
+    for (std::size_t i = loudest; i < level.size(); ++i)
+        if (level[i] > floor)
+            last = i;
+    return static_cast<double> (last - loudest) / wav.sampleRate;
+}
+
+double fallAfterHitDb (const Wav& wav, double fromSeconds, double toSeconds)
+{
+    const auto mono = monoMix (wav);
+    const auto level = envelope (mono, wav.sampleRate);
+    if (level.empty())
+        return 0.0;
+    const auto loudest = loudestOf (level);
+    const auto from = std::min (mono.size(), loudest + static_cast<std::size_t> (fromSeconds * wav.sampleRate));
+    const auto to = std::min (mono.size(), loudest + static_cast<std::size_t> (toSeconds * wav.sampleRate));
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += mono[i] * mono[i];
+    const double after = to > from ? sum / static_cast<double> (to - from) : 0.0;
+    return toDb (level[loudest]) - toDb (after);
+}
+
+double toneProminenceDb (const Wav& wav, double lowHz, double highHz, double seconds)
+{
+    auto mono = monoMix (wav);
+    mono.resize (std::min (mono.size(), static_cast<std::size_t> (seconds * wav.sampleRate)));
+    const auto line = strongestLine (mono, wav.sampleRate, lowHz, highHz);
+    const auto& power = line.power;
+    const auto strongest = line.strongest;
+    if (strongest == 0 || power[strongest] <= 0.0)
+        return 0.0;
+    const double third = std::pow (2.0, 1.0 / 3.0);
+    const auto lo = static_cast<std::size_t> (static_cast<double> (strongest) / third);
+    const auto hi = std::min (power.size() - 1, static_cast<std::size_t> (static_cast<double> (strongest) * third));
+    std::vector<double> around (power.begin() + static_cast<long> (lo), power.begin() + static_cast<long> (hi) + 1);
+    std::nth_element (around.begin(), around.begin() + static_cast<long> (around.size() / 2), around.end());
+    return toDb (power[strongest]) - toDb (around[around.size() / 2]);
 }
 
 double smallSpeakerLossDb (const Wav& wav, double hz)

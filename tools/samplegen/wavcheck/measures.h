@@ -30,6 +30,13 @@ TailLevels levelBeforeFade (const Wav& wav, double fadeSeconds, double windowSec
 /** Energy of the mono mix per third-octave band (centres 31.5 Hz to 16 kHz), relative to the total, in dB. */
 std::vector<double> thirdOctaveSpectrum (const Wav& wav);
 
+/** Centre frequency of band `index` of `thirdOctaveSpectrum`. */
+double thirdOctaveCentreHz (std::size_t index);
+
+/** Largest fall from one third-octave band to the next above it, over the bands centred at `fromHz` and up: a
+    cliff in the spectrum, where a sound that is cut off above some frequency turns dull. */
+double largestStepDownDb (const std::vector<double>& spectrum, double fromHz);
+
 /** Largest difference between two spectra over the bands where either lies above `floorDb`. */
 double largestBandDifference (const std::vector<double>& a, const std::vector<double>& b, double floorDb);
 
@@ -37,8 +44,19 @@ double largestBandDifference (const std::vector<double>& a, const std::vector<do
     a drum settles on. */
 double dominantHz (const Wav& wav, double lowHz, double highHz, double fromSeconds, double toSeconds);
 
-/** Fraction of the mono mix's energy above a frequency. */
-double energyFractionAbove (const Wav& wav, double hz);
+/** Fraction of the mono mix's energy between two frequencies. */
+double energyFraction (const Wav& wav, double lowHz, double highHz);
+
+/** Seconds from the loudest 10 ms of the mono mix until its level has fallen `dropDb` below them for good. */
+double decaySeconds (const Wav& wav, double dropDb);
+
+/** How far the mono mix falls from its loudest 10 ms to its mean level between `fromSeconds` and `toSeconds`
+    after them: how clearly each hit stands out of the ring of the one before when the sound is played in a row. */
+double fallAfterHitDb (const Wav& wav, double fromSeconds, double toSeconds);
+
+/** How far the strongest spectral line between lowHz and highHz in the first `seconds` of the mono mix stands
+    above the median of the spectrum within a third of an octave around it: a clearly pitched partial. */
+double toneProminenceDb (const Wav& wav, double lowHz, double highHz, double seconds);
 
 /** How much of the sample's energy a small speaker loses: the drop through a fourth-order high-pass at `hz`. */
 double smallSpeakerLossDb (const Wav& wav, double hz);

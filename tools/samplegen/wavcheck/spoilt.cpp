@@ -1,6 +1,7 @@
 #include "spoilt.h"
 
 #include "checks.h"
+#include "kweighting.h"
 #include "wavread.h"
 #include "../wavfile.h"
 
@@ -60,6 +61,44 @@ void darken (Wav& wav, double hz)
         }
 }
 
+/** Eight second-order low-passes in a row at `hz`: a brick wall, everything above it gone. */
+void cutAbove (Wav& wav, double hz)
+{
+    const double k = std::tan (3.14159265358979323846 * hz / wav.sampleRate);
+    const double q = 0.7071, a0 = 1.0 + k / q + k * k;
+    for (auto& c : wav.data)
+        for (int pass = 0; pass < 8; ++pass)
+        {
+            wavcheck::Section lowPass { k * k / a0, 2.0 * k * k / a0, k * k / a0, 2.0 * (k * k - 1.0) / a0,
+                                        (1.0 - k / q + k * k) / a0 };
+            for (auto& x : c)
+                x = lowPass.process (x);
+        }
+}
+
+/** Holds the level of a sound for its first `seconds`, as if its ring were sustained, then lets it go. */
+void sustain (Wav& wav, double seconds)
+{
+    for (auto& c : wav.data)
+    {
+        const auto hold = std::min (c.size(), static_cast<std::size_t> (seconds * wav.sampleRate));
+        double level = 0.0;
+        for (std::size_t i = 0; i < hold; ++i)
+            level = std::max (level, std::fabs (c[i]));
+        // Each stretch of 10 ms brought up to the level of the first.
+        const auto window = static_cast<std::size_t> (0.01 * wav.sampleRate);
+        for (std::size_t start = window; start < hold; start += window)
+        {
+            double peak = 0.0;
+            for (std::size_t i = start; i < std::min (start + window, hold); ++i)
+                peak = std::max (peak, std::fabs (c[i]));
+            if (peak > 0.0)
+                for (std::size_t i = start; i < std::min (start + window, hold); ++i)
+                    c[i] *= 0.5 * level / peak;
+        }
+    }
+}
+
 struct Case
 {
     const char* what;
@@ -106,7 +145,26 @@ const Case kCases[] = {
       "Cymbal_4.wav has too little energy above 6 kHz" },
     { "a first kick without its click and harmonics",
       [] (const fs::path& f) { spoil (f, "Kick_1.wav", [] (Wav& w) { darken (w, 120.0); }); },
-      "Kick_1 vanishes on small speakers" },
+      "Kick_1.wav vanishes on small speakers" },
+    { "an acoustic kick without beater or shell",
+      [] (const fs::path& f) { spoil (f, "Kick_4.wav", [] (Wav& w) { darken (w, 250.0); }); },
+      "Kick_4.wav has too little midrange" },
+    { "a floor tom that is a bare sine",
+      [] (const fs::path& f) { spoil (f, "Tom_4.wav", [] (Wav& w) { darken (w, 150.0); }); },
+      "Tom_4.wav vanishes on small speakers" },
+    { "toms 6 dB louder than the kicks",
+      [] (const fs::path& f)
+      {
+          for (const auto* kick : { "Kick_1.wav", "Kick_2.wav", "Kick_3.wav", "Kick_4.wav" })
+              spoil (f, kick, [] (Wav& w) { scale (w, 0.5); });
+      },
+      "Tom_1.wav is more than 3 dB away from the kicks' loudness" },
+    { "a ride cut off at 13 kHz",
+      [] (const fs::path& f) { spoil (f, "Cymbal_2.wav", [] (Wav& w) { cutAbove (w, 13000.0); }); },
+      "Cymbal_2.wav is cut off at the top" },
+    { "a ride whose strokes merge into one wash",
+      [] (const fs::path& f) { spoil (f, "Cymbal_2.wav", [] (Wav& w) { sustain (w, 1.5); }); },
+      "Cymbal_2.wav has no ping" },
     { "a snare above -1 dBFS",
       [] (const fs::path& f) { spoil (f, "Snare_2.wav", [] (Wav& w) { scale (w, 1.2); }); },
       "Snare_2.wav: peak" },
