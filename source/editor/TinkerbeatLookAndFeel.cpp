@@ -10,6 +10,7 @@ constexpr float kTabCorner = 6.0f;
 constexpr float kTabInset = 16.0f;       // the tab row starts and ends this far inside the bar
 constexpr float kTabTop = 10.0f;         // tabs sit this far below the top of the bar ...
 constexpr float kTabHeight = 26.0f;      // ... and are at most this high
+constexpr float kFrontTabEdge = 3.0f;    // the accent edge that marks the front tab in the light scheme
 constexpr float kFaderMargin = 6.0f;     // meter track and cap travel stop this far inside the fader
 constexpr float kCapHeight = 14.0f;
 constexpr float kCapCorner = 2.5f;
@@ -240,6 +241,15 @@ void TinkerbeatLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Gra
 
     g.setColour (scheme.isDark ? scheme.controlOutline : scheme.panelOutline);
     g.strokePath (path, juce::PathStrokeType (1.0f));
+
+    // Light fills the front tab and the others alike in white: an accent edge along its foot marks it instead.
+    if (! scheme.isDark && button.isFrontTab())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (path);
+        g.setColour (scheme.accent);
+        g.fillRect (shape.withTop (shape.getBottom() - kFrontTabEdge));
+    }
 
     g.setColour (scheme.text);
     g.setFont (getTabButtonFont (button, shape.getHeight()));

@@ -39,7 +39,7 @@ TEST_F (KitPage, CellsNameTheirSamplesEmptyOnesDimAndMissingOnesInTheWarningColo
     EXPECT_EQ (kit.slotLabels[2][1].getText(), "Clap Old");
     EXPECT_EQ (labelColour (kit.slotLabels[2][1]), Theme::kWarningColour);
     EXPECT_EQ (kit.slotLabels[0][3].getText(), "(empty)");
-    EXPECT_EQ (labelColour (kit.slotLabels[0][3]), Theme::gActive->dimText);
+    EXPECT_EQ (labelColour (kit.slotLabels[0][3]), Theme::secondaryText (*Theme::gActive));
 
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ (kit.slotHeaders[(size_t) slot].getText(), "Slot " + juce::String (slot + 1));

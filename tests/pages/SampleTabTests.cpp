@@ -348,7 +348,7 @@ TEST_F (SamplePage, MissingSlotShowsItsNameInTheWarningColour)
     drums.clearSlot (2, 1);
     page.timerCallback();
     EXPECT_EQ (page.nameLabel.getText(), "(empty)");
-    EXPECT_EQ (page.nameLabel.findColour (juce::Label::textColourId), Theme::gActive->dimText);
+    EXPECT_EQ (page.nameLabel.findColour (juce::Label::textColourId), Theme::secondaryText (*Theme::gActive));
 }
 
 TEST_F (SamplePage, WaveformShadesWhatIsNotPlayedAndDrawsTheEnvelopeAndPlayPosition)
