@@ -210,7 +210,7 @@ TEST_F (Legibility, TextAndStateMarksReachTheContrastOfWcagAaInBothThemes)
             { "the playing slot's bar count", [] (Editor& e) { return playingCell (e, { 28, 2, 10, 12 }); }, {}, kText, kText },
             { "the progress line on the playing slot", [] (Editor& e) { return playingCell (e, { 2, 6, 8, 6 }); }, {}, kState, kState } } },
         { "Kit", 2, [] (Editor& e) { e.audioProcessor.drumProcessor.clearSlot (0, 3); e.refreshKitTab(); },
-          { { "\"(empty)\"", [] (Editor& e) { return wholeOf (e, e.kitTab.slotLabels[0][3]); }, {}, kText, kText } } },
+          { { "\"(empty)\"", [] (Editor& e) { return wholeOf (e, e.kitTab.slotLabels[0][3], 4); }, {}, kText, kText } } },
         { "Sample", 3, [&sampleFiles] (Editor& e) { hitWithItsEndLeftOut (e, sampleFiles.hit); }, waveformPlaces() },
         { "Sample, an empty slot", 3,
           [] (Editor& e) {
