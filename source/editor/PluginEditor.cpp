@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/InlineDialog.h"
+#include "editor/KeyboardFocus.h"
 #include "editor/Theme.h"
 
 namespace
@@ -80,6 +81,11 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
 
     applyTheme();
     settingsTab.setThemeSelection (currentThemeIndex());
+
+    // Only the current page is inside the tab frame; the others are reached one by one.
+    KeyboardFocus::leaveToTyping (content);
+    for (auto* page : pages())
+        KeyboardFocus::leaveToTyping (*page);
 
     const auto designHeight = EditorLayout::designHeight (standalone);
     setResizable (true, true);
