@@ -25,6 +25,14 @@ juce::PropertiesFile::Options settingsFileOptions()
     options.osxLibrarySubFolder = "Application Support";
     return options;
 }
+
+/** Every editor open in this process. They share the active scheme, so a theme switch in one recolours them all.
+    Message thread only. */
+juce::Array<TinkerbeatAudioProcessorEditor*>& openEditors()
+{
+    static juce::Array<TinkerbeatAudioProcessorEditor*> editors;
+    return editors;
+}
 } // namespace
 
 TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioProcessor& p)
@@ -112,6 +120,7 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
         });
     };
 
+    openEditors().add (this);
     startTimerHz (30);
     ready = true;
 
@@ -122,6 +131,7 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
 
 TinkerbeatAudioProcessorEditor::~TinkerbeatAudioProcessorEditor()
 {
+    openEditors().removeFirstMatchingValue (this);
     stopTimer();
     audioProcessor.onStateRestored = nullptr;
 
@@ -219,10 +229,14 @@ void TinkerbeatAudioProcessorEditor::setTheme (int index)
     }
 
     Theme::gActive = index > 0 ? &Theme::kDark : &Theme::kLight;
-    applyTheme();
 
-    // The settings page's button names the theme however it was switched: its own click, a scripted run.
-    settingsTab.setThemeSelection (index);
+    // Every open window (another instance of the plug-in too) shows the one active scheme; the settings page's
+    // button names the theme however it was switched: its own click, a scripted run, another window.
+    for (auto* editor : openEditors())
+    {
+        editor->applyTheme();
+        editor->settingsTab.setThemeSelection (index);
+    }
 }
 
 void TinkerbeatAudioProcessorEditor::applyTheme()
