@@ -2,6 +2,8 @@
 
 #include "pages/Meter.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
 constexpr float kButtonCorner = 6.0f;
@@ -103,9 +105,15 @@ juce::Font TinkerbeatLookAndFeel::getPopupMenuFont() { return standardFont(); }
 
 juce::Component* TinkerbeatLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
 {
-    // Menus open inside the plug-in window, scaled with it, rather than as desktop windows of their own.
+    // Menus open inside the plug-in window rather than as desktop windows of their own: inside the editor itself,
+    // so that the frame around it (the standalone application's title bar, a host's window) never takes a menu.
+    // The framework keeps a menu within its parent's part of the screen, scrolling a list too long for it.
     if (auto* target = options.getTargetComponent())
+    {
+        if (auto* editor = target->findParentComponentOfClass<juce::AudioProcessorEditor>())
+            return editor;
         return target->getTopLevelComponent();
+    }
 
     return juce::LookAndFeel_V4::getParentComponentForMenuOptions (options);
 }
