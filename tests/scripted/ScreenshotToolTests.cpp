@@ -5,6 +5,10 @@
 
 #include "ScriptedRunRig.h"
 
+#include "editor/ArrangerTimeline.h"
+#include "support/DesktopUser.h"
+#include "support/MessageLoop.h"
+#include "support/Pixels.h"
 #include "support/UserMouse.h"
 
 namespace
@@ -253,4 +257,37 @@ TEST (ScreenshotTool, ARunEndedByTheWindowClosingPutsTheThemeBack)
     EXPECT_EQ (storedTheme(), 0);
     EXPECT_EQ (rig.editor().currentThemeIndex(), Theme::kLightIndex);
     EXPECT_EQ (Theme::gActive, &Theme::kLight);
+}
+
+TEST (ScreenshotToolOnScreen, PicturesShowNoControlInItsHoverLookWhereverThePointerWas)
+{
+    ScriptedRunRig rig;
+    ScratchSourceTree tree;
+    auto& editor = rig.editor();
+    auto& shots = editor.shotController;
+    shots.searchSourceTreeFrom (tree.application());
+    editor.setTheme (Theme::kDarkIndex);
+
+    // The pointer rests on scene 9 of the arranger's keypad, which shows it hovered.
+    DesktopUser user (editor, DesktopUser::Placement::onScreen);
+    editor.tabs.setCurrentTabIndex (1);
+    auto& scene9 = editor.arrangerTab.getTimeline().getKeypadButton (8);
+    const auto centre = scene9.getLocalBounds().getCentre();
+    juce::Desktop::setMousePosition (scene9.localPointToGlobal (centre));
+    user.release (scene9, centre);
+    dispatchPendingMessages();
+    ASSERT_TRUE (scene9.isOver());
+    const auto inPicture = editor.content.getLocalPoint (&scene9, juce::Point<int> (6, 6)) * 2; // clear of its text
+
+    // The run up to the arranger's picture, with the window's own messages between its ticks as the application
+    // has them: a millisecond of them, in which the display tells the window where the pointer went.
+    const auto arrangerPicture = tree.resources().getChildFile ("Screenshot_Arranger_Dark.PNG");
+    shots.start();
+    ASSERT_TRUE (rig.tickUntil ([&] { runMessageLoopFor (1); return arrangerPicture.existsAsFile(); }, 10.0));
+    shots.stop ({}, false);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (arrangerPicture);
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_TRUE (pixels::pixelIs (picture, inPicture.x, inPicture.y, Theme::kDark.cell))
+        << "scene 9 of the keypad is pictured in its hover colour";
 }
