@@ -43,6 +43,21 @@ int storedTheme()
     return settings.getIntValue ("theme", -1);
 }
 
+/** A screenshot run about to start in a theme, writing into a scratch source tree. */
+struct ShotRun
+{
+    explicit ShotRun (int theme)
+    {
+        shots.searchSourceTreeFrom (tree.application());
+        editor.setTheme (theme);
+    }
+
+    ScriptedRunRig rig;
+    ScratchSourceTree tree;
+    TinkerbeatAudioProcessorEditor& editor = rig.editor();
+    ShotController& shots = editor.shotController;
+};
+
 juce::StringArray pngFilesIn (const juce::File& folder)
 {
     juce::StringArray names;
@@ -179,12 +194,11 @@ TEST (ScreenshotTool, AMissingPresetOrSourceTreeStopsThePlanWithItsMessage)
 
 TEST (ScreenshotTool, ARunThatCannotWriteAFileSaysHowManyItWroteAndPutsTheThemeBack)
 {
-    ScriptedRunRig rig;
-    ScratchSourceTree tree;
-    auto& editor = rig.editor();
-    auto& shots = editor.shotController;
-    shots.searchSourceTreeFrom (tree.application());
-    editor.setTheme (Theme::kDarkIndex);
+    ShotRun run (Theme::kDarkIndex);
+    auto& rig = run.rig;
+    auto& editor = run.editor;
+    auto& tree = run.tree;
+    auto& shots = run.shots;
 
     // A folder in the place of one file: that file cannot be written.
     const auto blocked = tree.resources().getChildFile ("Screenshot_Kit_Light.PNG");
@@ -218,12 +232,10 @@ TEST (ScreenshotTool, ARunThatCannotWriteAFileSaysHowManyItWroteAndPutsTheThemeB
 
 TEST (ScreenshotTool, ARunTheUserStopsPutsTheThemeBackAndFallsShort)
 {
-    ScriptedRunRig rig;
-    ScratchSourceTree tree;
-    auto& editor = rig.editor();
-    auto& shots = editor.shotController;
-    shots.searchSourceTreeFrom (tree.application());
-    editor.setTheme (Theme::kLightIndex);
+    ShotRun run (Theme::kLightIndex);
+    auto& rig = run.rig;
+    auto& editor = run.editor;
+    auto& shots = run.shots;
     UserMouse user (editor);
 
     shots.start();
@@ -261,12 +273,8 @@ TEST (ScreenshotTool, ARunEndedByTheWindowClosingPutsTheThemeBack)
 
 TEST (ScreenshotToolOnScreen, PicturesShowNoControlInItsHoverLookWhereverThePointerWas)
 {
-    ScriptedRunRig rig;
-    ScratchSourceTree tree;
-    auto& editor = rig.editor();
-    auto& shots = editor.shotController;
-    shots.searchSourceTreeFrom (tree.application());
-    editor.setTheme (Theme::kDarkIndex);
+    ShotRun run (Theme::kDarkIndex);
+    auto& editor = run.editor;
 
     // The pointer rests on scene 9 of the arranger's keypad, which shows it hovered.
     DesktopUser user (editor, DesktopUser::Placement::onScreen);
@@ -281,10 +289,10 @@ TEST (ScreenshotToolOnScreen, PicturesShowNoControlInItsHoverLookWhereverThePoin
 
     // The run up to the arranger's picture, with the window's own messages between its ticks as the application
     // has them: a millisecond of them, in which the display tells the window where the pointer went.
-    const auto arrangerPicture = tree.resources().getChildFile ("Screenshot_Arranger_Dark.PNG");
-    shots.start();
-    ASSERT_TRUE (rig.tickUntil ([&] { runMessageLoopFor (1); return arrangerPicture.existsAsFile(); }, 10.0));
-    shots.stop ({}, false);
+    const auto arrangerPicture = run.tree.resources().getChildFile ("Screenshot_Arranger_Dark.PNG");
+    run.shots.start();
+    ASSERT_TRUE (run.rig.tickUntil ([&] { runMessageLoopFor (1); return arrangerPicture.existsAsFile(); }, 10.0));
+    run.shots.stop ({}, false);
 
     const auto picture = juce::ImageFileFormat::loadFrom (arrangerPicture);
     ASSERT_TRUE (picture.isValid());
