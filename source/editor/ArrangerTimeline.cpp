@@ -193,11 +193,12 @@ void ArrangerTimeline::paint (juce::Graphics& g)
 
         if (inPlay)
         {
-            g.setColour (scheme.playhead);
+            // Drawn in the accent's ink: the playhead green is all but invisible on Dark's cyan.
+            g.setColour (Theme::inkOnAccent (scheme));
             g.fillRect (progressLine (cell, shownProgress));
         }
 
-        const auto textColour = inPlay ? juce::Colours::white : scheme.text;
+        const auto textColour = inPlay ? Theme::inkOnAccent (scheme) : scheme.text;
         g.setColour (textColour);
         g.setFont (juce::Font (18.0f, juce::Font::bold));
         g.drawText (juce::String (drum.chain[i].scene + 1), r, juce::Justification::centred, false);

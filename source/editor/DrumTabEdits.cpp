@@ -335,7 +335,8 @@ void DrumTab::applyThemeColours()
         {
             button.cellColour = cell;
             button.barColour = accent;
-            button.labelColour = juce::Colours::white;
+            button.labelColour = Theme::inkOnAccent (scheme);
+            button.labelCellColour = text;
             button.repaint();
         }
     }

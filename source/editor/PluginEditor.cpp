@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/InlineDialog.h"
+#include "editor/KeyboardFocus.h"
 #include "editor/Theme.h"
 
 namespace
@@ -23,6 +24,14 @@ juce::PropertiesFile::Options settingsFileOptions()
    #endif
     options.osxLibrarySubFolder = "Application Support";
     return options;
+}
+
+/** Every editor open in this process. They share the active scheme, so a theme switch in one recolours them all.
+    Message thread only. */
+juce::Array<TinkerbeatAudioProcessorEditor*>& openEditors()
+{
+    static juce::Array<TinkerbeatAudioProcessorEditor*> editors;
+    return editors;
 }
 } // namespace
 
@@ -81,6 +90,11 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
     applyTheme();
     settingsTab.setThemeSelection (currentThemeIndex());
 
+    // Only the current page is inside the tab frame; the others are reached one by one.
+    KeyboardFocus::leaveToTyping (content);
+    for (auto* page : pages())
+        KeyboardFocus::leaveToTyping (*page);
+
     const auto designHeight = EditorLayout::designHeight (standalone);
     setResizable (true, true);
     if (auto* aspectConstrainer = getConstrainer())
@@ -106,6 +120,7 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
         });
     };
 
+    openEditors().add (this);
     startTimerHz (30);
     ready = true;
 
@@ -116,6 +131,7 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
 
 TinkerbeatAudioProcessorEditor::~TinkerbeatAudioProcessorEditor()
 {
+    openEditors().removeFirstMatchingValue (this);
     stopTimer();
     audioProcessor.onStateRestored = nullptr;
 
@@ -213,10 +229,14 @@ void TinkerbeatAudioProcessorEditor::setTheme (int index)
     }
 
     Theme::gActive = index > 0 ? &Theme::kDark : &Theme::kLight;
-    applyTheme();
 
-    // The settings page's button names the theme however it was switched: its own click, a scripted run.
-    settingsTab.setThemeSelection (index);
+    // Every open window (another instance of the plug-in too) shows the one active scheme; the settings page's
+    // button names the theme however it was switched: its own click, a scripted run, another window.
+    for (auto* editor : openEditors())
+    {
+        editor->applyTheme();
+        editor->settingsTab.setThemeSelection (index);
+    }
 }
 
 void TinkerbeatAudioProcessorEditor::applyTheme()

@@ -77,7 +77,7 @@ void SceneSelectorComponent::lookAndFeelChanged()
 void SceneSelectorComponent::colourSceneButton (juce::TextButton& button, bool highlighted)
 {
     const auto& scheme = *Theme::gActive;
-    const auto textColour = highlighted ? juce::Colours::white : scheme.text;
+    const auto textColour = highlighted ? Theme::inkOnAccent (scheme) : scheme.text;
     button.setColour (juce::TextButton::buttonColourId, juce::Colour (highlighted ? scheme.accent : scheme.cell));
     button.setColour (juce::TextButton::textColourOffId, textColour);
     button.setColour (juce::TextButton::textColourOnId, textColour);

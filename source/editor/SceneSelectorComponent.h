@@ -23,7 +23,7 @@ public:
     SceneSelectorComponent();
     ~SceneSelectorComponent() override = default;
 
-    /** Colours a scene button, here or on the arranger's keypad: accent with white text when highlighted. */
+    /** Colours a scene button, here or on the arranger's keypad: accent with the ink that reads on it when highlighted. */
     static void colourSceneButton (juce::TextButton& button, bool highlighted);
 
     void setListener (Listener* newListener) noexcept { listener = newListener; }

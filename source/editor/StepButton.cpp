@@ -1,6 +1,7 @@
 #include "editor/StepButton.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -87,8 +88,25 @@ void StepButton::paint (juce::Graphics& g)
 
     if (label.isNotEmpty() && velocity > kVelocityEpsilon)
     {
-        g.setColour (labelColour);
+        // A bar below full height ends inside the label: each part of it takes the ink that reads on its ground.
         g.setFont (juce::Font (juce::jmin (0.55f * bounds.getWidth(), 15.0f), juce::Font::plain));
-        g.drawText (label, bounds, juce::Justification::centred, true);
+        const auto barTop = bounds.getBottom() - velocity * bounds.getHeight();
+        const std::pair<juce::Rectangle<float>, juce::Colour> parts[] {
+            { bounds.withBottom (barTop), labelCellColour },
+            { bounds.withTop (barTop), labelColour },
+        };
+
+        for (const auto& [ground, ink] : parts)
+        {
+            if (ground.isEmpty())
+                continue;
+
+            const juce::Graphics::ScopedSaveState saved (g);
+            juce::Path area;
+            area.addRectangle (ground);
+            g.reduceClipRegion (area);
+            g.setColour (ink);
+            g.drawText (label, bounds, juce::Justification::centred, true);
+        }
     }
 }

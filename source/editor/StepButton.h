@@ -31,7 +31,8 @@ public:
 
     juce::Colour cellColour;
     juce::Colour barColour;
-    juce::Colour labelColour;
+    juce::Colour labelColour;     // the label where the velocity bar lies under it
+    juce::Colour labelCellColour; // the label above the bar, on the bare cell
 
     static constexpr float kDragThreshold = 4.0f;      // pixels before a press becomes a drag
     static constexpr float kFullRangeTravel = 60.0f;   // pixels of drag from velocity 0 to 1

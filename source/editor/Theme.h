@@ -47,6 +47,14 @@ inline const Scheme kDark { true,
                             juce::Colour (0xFF5EC77D),
                             juce::Colour (0xFF7A7A92) };
 
+/** Text and marks drawn on an `accent` fill: the scheme's `panel`, white in Light and near-black in Dark. White
+    on Dark's cyan would read at less than 2:1; either ink reads at 4.5:1 or more on its own scheme's accent. */
+inline juce::Colour inkOnAccent (const Scheme& scheme) { return scheme.panel; }
+
+/** Secondary text ("(empty)", note names, the waveform's time labels): `text`, a little faded, so that it still
+    reads at 4.5:1 or more on the scheme's controls, panels and cells, where `dimText` does not. */
+inline juce::Colour secondaryText (const Scheme& scheme) { return scheme.text.withMultipliedAlpha (0.85f); }
+
 /** Sticky warnings and the names of missing samples, in both schemes. */
 inline const juce::Colour kWarningColour { 0xFFFF4040 };
 

@@ -2,6 +2,8 @@
 
 #include "pages/Meter.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace
 {
 constexpr float kButtonCorner = 6.0f;
@@ -10,6 +12,7 @@ constexpr float kTabCorner = 6.0f;
 constexpr float kTabInset = 16.0f;       // the tab row starts and ends this far inside the bar
 constexpr float kTabTop = 10.0f;         // tabs sit this far below the top of the bar ...
 constexpr float kTabHeight = 26.0f;      // ... and are at most this high
+constexpr float kFrontTabEdge = 3.0f;    // the accent edge that marks the front tab in the light scheme
 constexpr float kFaderMargin = 6.0f;     // meter track and cap travel stop this far inside the fader
 constexpr float kCapHeight = 14.0f;
 constexpr float kCapCorner = 2.5f;
@@ -102,9 +105,15 @@ juce::Font TinkerbeatLookAndFeel::getPopupMenuFont() { return standardFont(); }
 
 juce::Component* TinkerbeatLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
 {
-    // Menus open inside the plug-in window, scaled with it, rather than as desktop windows of their own.
+    // Menus open inside the plug-in window rather than as desktop windows of their own: inside the editor itself,
+    // so that the frame around it (the standalone application's title bar, a host's window) never takes a menu.
+    // The framework keeps a menu within its parent's part of the screen, scrolling a list too long for it.
     if (auto* target = options.getTargetComponent())
+    {
+        if (auto* editor = target->findParentComponentOfClass<juce::AudioProcessorEditor>())
+            return editor;
         return target->getTopLevelComponent();
+    }
 
     return juce::LookAndFeel_V4::getParentComponentForMenuOptions (options);
 }
@@ -240,6 +249,15 @@ void TinkerbeatLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Gra
 
     g.setColour (scheme.isDark ? scheme.controlOutline : scheme.panelOutline);
     g.strokePath (path, juce::PathStrokeType (1.0f));
+
+    // Light fills the front tab and the others alike in white: an accent edge along its foot marks it instead.
+    if (! scheme.isDark && button.isFrontTab())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (path);
+        g.setColour (scheme.accent);
+        g.fillRect (shape.withTop (shape.getBottom() - kFrontTabEdge));
+    }
 
     g.setColour (scheme.text);
     g.setFont (getTabButtonFont (button, shape.getHeight()));

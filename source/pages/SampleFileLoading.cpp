@@ -47,10 +47,11 @@ Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* ed
         return Outcome::tooLarge;
     }
 
-    if (! drums.setSlotFromFile (lane, slot, file))
+    auto refusal = DrumProcessor::FileRefusal::none;
+    if (! drums.setSlotFromFile (lane, slot, file, &refusal))
     {
         if (editor != nullptr)
-            editor->showFeedback (notLoadableMessage (file));
+            editor->showFeedback (notLoadableMessage (file, refusal));
         return Outcome::notLoadable;
     }
 
@@ -70,8 +71,23 @@ juce::String tooLargeMessage (const juce::File& file, int sizeMb)
            + juce::String (kLimitMb) + " MB)";
 }
 
-juce::String notLoadableMessage (const juce::File& file)
+juce::String notLoadableMessage (const juce::File& file, DrumProcessor::FileRefusal refusal)
 {
-    return "Could not load sample: " + file.getFileName();
+    using Refusal = DrumProcessor::FileRefusal;
+    const auto why = [refusal]() -> juce::String
+    {
+        switch (refusal)
+        {
+            case Refusal::unreadable: return " cannot be read";
+            case Refusal::empty:      return " is empty";
+            case Refusal::notWav:     return " is not a WAV file";
+            case Refusal::damaged:    return " is damaged or cut short";
+            case Refusal::tooLarge:   return " is too large";
+            case Refusal::none:       break;
+        }
+        return {};
+    }();
+
+    return "Could not load sample: " + file.getFileName() + why;
 }
 } // namespace SampleFileLoading

@@ -45,6 +45,7 @@ void reportSlotChanged (TinkerbeatAudioProcessorEditor& editor, int lane, int sl
 /** "Sample too large: loop.wav needs 64 MB decoded (limit 50 MB)". */
 juce::String tooLargeMessage (const juce::File& file, int sizeMb);
 
-/** "Could not load sample: loop.wav". */
-juce::String notLoadableMessage (const juce::File& file);
+/** "Could not load sample: loop.wav" and why: " is empty", " is not a WAV file", " is damaged or cut short",
+    " cannot be read". */
+juce::String notLoadableMessage (const juce::File& file, DrumProcessor::FileRefusal refusal);
 } // namespace SampleFileLoading

@@ -64,7 +64,8 @@ public:
 
     private:
         void paintEmptySlot (juce::Graphics&, const DrumProcessor::SampleSlot&);
-        void paintTimeGrid (juce::Graphics&, double durationSeconds);
+        void paintGridLines (juce::Graphics&, double durationSeconds);
+        void paintGridLabels (juce::Graphics&, double durationSeconds);
 
         SampleTab& owner;
     };

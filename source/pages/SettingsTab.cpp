@@ -289,7 +289,7 @@ void SettingsTab::applyThemeColours()
         for (auto* label : { &laneLabels[i], &channelLabels[i], &outputLabels[i], &noteLabels[i] })
             label->setColour (juce::Label::textColourId, scheme.text);
         outputStatusLabels[i].setColour (juce::Label::textColourId, scheme.accent);
-        noteNameLabels[i].setColour (juce::Label::textColourId, scheme.dimText);
+        noteNameLabels[i].setColour (juce::Label::textColourId, Theme::secondaryText (scheme));
         LaneSwitches::colourMuteSolo (muteButtons[i], soloButtons[i]);
     }
 

@@ -3,11 +3,20 @@
 #include "editor/Theme.h"
 #include "pages/WaveformGeometry.h"
 
+#include <algorithm>
+
 namespace
 {
 WaveformGeometry::Settings settingsOf (const DrumProcessor::SampleSlot& slot)
 {
     return { slot.pitch, slot.fine, slot.volumeDb, slot.startMs, slot.attackMs, slot.lengthPercent, slot.decayPercent };
+}
+
+/** The veil over what the start and length settings leave out. Dark's page background fades the waveform there;
+    on Light's white it would change nothing, so Light darkens with its text colour, far enough (3:1) to be seen. */
+juce::Colour leftOutVeil (const Theme::Scheme& scheme)
+{
+    return scheme.isDark ? scheme.background.withAlpha (0.65f) : scheme.text.withAlpha (0.55f);
 }
 } // namespace
 
@@ -38,16 +47,20 @@ void SampleTab::WaveformView::paint (juce::Graphics& g)
         g.fillPath (owner.waveformPath);
 
         const double sampleRate = slot.sourceSampleRate;
-        paintTimeGrid (g, (double) numSamples / sampleRate);
+        const auto duration = (double) numSamples / sampleRate;
+        paintGridLines (g, duration);
 
         const auto range = WaveformGeometry::playRange (settingsOf (slot), numSamples, sampleRate, width);
 
-        // What the start and length settings leave out is dimmed, grid included.
-        g.setColour (scheme.background.withAlpha (0.65f));
+        // What the start and length settings leave out is dimmed, grid lines included; the time labels stay
+        // legible on top.
+        g.setColour (leftOutVeil (scheme));
         if (range.start > 0.5f)
             g.fillRect (0.0f, 0.0f, range.start, height);
         if (range.end < width - 0.5f)
             g.fillRect (range.end, 0.0f, width - range.end, height);
+
+        paintGridLabels (g, duration);
 
         g.setColour (scheme.accent);
         g.strokePath (WaveformGeometry::envelopePath (range, WaveformGeometry::envelopeLevel (slot.volumeDb), height),
@@ -67,30 +80,42 @@ void SampleTab::WaveformView::paint (juce::Graphics& g)
 
 void SampleTab::WaveformView::paintEmptySlot (juce::Graphics& g, const DrumProcessor::SampleSlot& slot)
 {
-    g.setColour (slot.missing ? Theme::kWarningColour : Theme::gActive->dimText);
+    g.setColour (slot.missing ? Theme::kWarningColour : Theme::secondaryText (*Theme::gActive));
     g.setFont (juce::Font (15.0f, juce::Font::plain));
     g.drawText (slot.missing ? "\"" + slot.name + "\" is missing" : juce::String ("(empty slot)"), getLocalBounds(),
                 juce::Justification::centred, true);
 }
 
-void SampleTab::WaveformView::paintTimeGrid (juce::Graphics& g, double durationSeconds)
+void SampleTab::WaveformView::paintGridLines (juce::Graphics& g, double durationSeconds)
+{
+    const auto width = (float) getWidth();
+    g.setColour (Theme::gActive->controlOutline.withAlpha (0.5f));
+
+    for (const auto t : WaveformGeometry::gridTimes (durationSeconds))
+        g.fillRect ((float) (t / durationSeconds) * width, 0.0f, 1.0f, (float) getHeight());
+}
+
+void SampleTab::WaveformView::paintGridLabels (juce::Graphics& g, double durationSeconds)
 {
     const auto& scheme = *Theme::gActive;
     const auto width = (float) getWidth();
     const auto height = getHeight();
     const auto step = WaveformGeometry::gridStep (durationSeconds);
-
-    g.setFont (juce::Font (11.0f, juce::Font::plain));
+    const juce::Font font (11.0f, juce::Font::plain);
+    g.setFont (font);
 
     for (const auto t : WaveformGeometry::gridTimes (durationSeconds))
     {
-        const auto x = (float) (t / durationSeconds) * width;
+        const auto text = WaveformGeometry::gridLabel (t, step, durationSeconds);
+        const juce::Rectangle<int> box ((int) ((float) (t / durationSeconds) * width) + 4, height - 15, 60, 12);
 
-        g.setColour (scheme.controlOutline.withAlpha (0.5f));
-        g.fillRect (x, 0.0f, 1.0f, (float) height);
+        // Each label sits on a patch of the view's own fill, so neither the veil nor the waveform under it
+        // takes its contrast away.
+        const auto textWidth = std::min ((float) box.getWidth(), font.getStringWidthFloat (text));
+        g.setColour (scheme.control);
+        g.fillRoundedRectangle (box.toFloat().withWidth (textWidth).expanded (2.0f, 0.0f), 2.0f);
 
-        g.setColour (scheme.dimText);
-        g.drawText (WaveformGeometry::gridLabel (t, step, durationSeconds), (int) x + 4, height - 15, 60, 12,
-                    juce::Justification::centredLeft, true);
+        g.setColour (Theme::secondaryText (scheme));
+        g.drawText (text, box, juce::Justification::centredLeft, true);
     }
 }

@@ -160,6 +160,37 @@ void ShotController::prepare (size_t index)
     if (editor.currentThemeIndex() != shot.theme)
         editor.setTheme (shot.theme);
     editor.tabs.setCurrentTabIndex (shot.tab, true);
+
+    // Before each shot, in case the user moved it back: the window hears that the pointer left before the capture.
+    movePointerOffTheWindow();
+}
+
+void ShotController::movePointerOffTheWindow()
+{
+    // An editor that is not in a window on the screen has nothing under the pointer, which is not its to move.
+    auto* top = editor.getTopLevelComponent();
+    if (! top->isOnDesktop() || ! top->isShowing())
+        return;
+
+    const auto window = top->getScreenBounds();
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    if (! window.contains (pointer))
+        return;
+
+    // The first corner of a screen that the window leaves free.
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        const auto area = display.totalArea;
+        for (const auto corner : { area.getTopLeft(), area.getTopRight() - juce::Point<int> (1, 0),
+                                   area.getBottomLeft() - juce::Point<int> (0, 1), area.getBottomRight() - juce::Point<int> (1, 1) })
+        {
+            if (! window.contains (corner))
+            {
+                juce::Desktop::setMousePosition (corner);
+                return;
+            }
+        }
+    }
 }
 
 void ShotController::tick (double beat)

@@ -48,8 +48,12 @@ private:
     void tick (double beat) override;
     void runStopped() override;
 
-    /** Sets shot i's theme and tab. */
+    /** Sets shot i's theme and tab, and moves the pointer off the window. */
     void prepare (size_t index);
+
+    /** Moves the mouse pointer, when it is over the window, to a corner of a screen outside it: a control under
+        the pointer would be pictured in its hover look. */
+    void movePointerOffTheWindow();
 
     /** Writes shot i's file: the window's content at twice its design size. */
     void capture (size_t index);

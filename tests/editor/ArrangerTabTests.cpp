@@ -288,7 +288,7 @@ TEST (ArrangerPageLook, CellsShowSceneBarsSelectionAndTheSlotInPlay)
         EXPECT_EQ (image.getPixelAt (first.getX() + 8, first.getBottom() - 8), scheme->cell);
         EXPECT_EQ (image.getPixelAt (second.getX() + 8, second.getBottom() - 8), scheme->accent); // in play
         const auto lineX = second.getX() + (int) (s.drum().slotProgress.load() * 40.0f);
-        EXPECT_EQ (image.getPixelAt (lineX, second.getBottom() - 6), scheme->playhead); // the progress line
+        EXPECT_EQ (image.getPixelAt (lineX, second.getBottom() - 6), Theme::inkOnAccent (*scheme)); // the progress line
 
         // The bar count shows at the top right only for counts other than 1.
         const auto inkAtTopRight = [&] (juce::Rectangle<int> cell, juce::Colour fill) {

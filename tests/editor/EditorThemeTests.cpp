@@ -61,6 +61,32 @@ TEST (EditorTheme, SwitchReachesEveryPageAndRecoloursTheFrame)
         probe->getParentComponent()->removeChildComponent (probe.get());
 }
 
+TEST (EditorTheme, SwitchInOneWindowRecoloursEveryOpenWindowOfTheProcess)
+{
+    // Two instances of the plug-in, each with its window open: they share the active scheme.
+    EditorRig first, second;
+    ASSERT_EQ (Theme::gActive, &Theme::kDark);
+    auto& other = *second.editor;
+
+    for (const auto* scheme : { &Theme::kLight, &Theme::kDark })
+    {
+        first.editor->setTheme (scheme == &Theme::kDark ? Theme::kDarkIndex : Theme::kLightIndex);
+        ASSERT_EQ (Theme::gActive, scheme);
+
+        EXPECT_EQ (other.getLookAndFeel().findColour (juce::TextButton::buttonColourId), scheme->control);
+        EXPECT_EQ (other.tabs.getTabBackgroundColour (3), scheme->background);
+        EXPECT_EQ (other.settingsTab.themeButton.getButtonText(), scheme->isDark ? "Dark" : "Light");
+        EXPECT_EQ (other.kitTab.slotHeaders[0].findColour (juce::Label::textColourId), scheme->text)
+            << "a page of the other window kept the old scheme's colours";
+        EXPECT_EQ (other.settingsTab.noteNameLabels[0].findColour (juce::Label::textColourId), Theme::secondaryText (*scheme));
+        EXPECT_EQ (pixelOfMargin (other), scheme->background);
+    }
+
+    second.editor.reset(); // a closed window is no longer told
+    first.editor->setTheme (Theme::kLightIndex);
+    EXPECT_EQ (Theme::gActive, &Theme::kLight);
+}
+
 TEST (EditorTheme, ChoiceIsSavedAtOnceInTheUsersConfigFolderAndReadByTheNextWindow)
 {
     EditorRig rig;

@@ -94,22 +94,27 @@ TEST (StepButtonGesture, SixtyPixelsSpanTheVelocityRangeAndEveryDragEventIsRepor
     EXPECT_EQ (calls, 4);
 }
 
-TEST (StepButtonLook, TheBarRisesWithTheVelocityAndTheLabelGoesAtZero)
+TEST (StepButtonLook, TheBarRisesWithTheVelocityAndTheLabelTakesTheInkOfEachGroundAndGoesAtZero)
 {
     StepButton cell;
     cell.setBounds (0, 0, 38, 38);
     cell.cellColour = juce::Colour (0xFF202020);
     cell.barColour = juce::Colour (0xFF0000FF);
     cell.labelColour = juce::Colours::white;
+    cell.labelCellColour = juce::Colours::yellow;
     cell.setOn (true);
     cell.setLabel ("3");
 
-    const auto countWhite = [] (const juce::Image& image) {
+    // Pixels of the label's ink in rows [top, bottom).
+    const auto countInk = [] (const juce::Image& image, juce::Colour ink, int top, int bottom) {
         int n = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
+        for (int y = top; y < bottom; ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                n += image.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
+                n += pixels::near (image.getPixelAt (x, y), ink, 8) ? 1 : 0;
         return n;
+    };
+    const auto countLabel = [&] (const juce::Image& image) {
+        return countInk (image, juce::Colours::white, 0, 38) + countInk (image, juce::Colours::yellow, 0, 38);
     };
 
     cell.setVelocity (0.5f);
@@ -117,18 +122,23 @@ TEST (StepButtonLook, TheBarRisesWithTheVelocityAndTheLabelGoesAtZero)
     EXPECT_EQ (image.getPixelAt (19, 10), cell.cellColour);  // above the bar
     EXPECT_EQ (image.getPixelAt (3, 30), cell.barColour);    // inside the bar
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);        // the rounded corner stays clear
-    EXPECT_GT (countWhite (image), 5);                        // the label
+
+    // The label straddles the top of the bar (row 19): white on the bar, yellow above it, never the other way.
+    EXPECT_GT (countInk (image, juce::Colours::white, 19, 38), 3);
+    EXPECT_GT (countInk (image, juce::Colours::yellow, 0, 19), 3);
+    EXPECT_EQ (countInk (image, juce::Colours::white, 0, 19), 0);
+    EXPECT_EQ (countInk (image, juce::Colours::yellow, 19, 38), 0);
 
     cell.setVelocity (0.0f);
     image = pixels::render (cell);
     EXPECT_EQ (image.getPixelAt (19, 36), cell.cellColour); // an on step at velocity 0 looks off
-    EXPECT_EQ (countWhite (image), 0);
+    EXPECT_EQ (countLabel (image), 0);
 
     cell.setVelocity (1.0f);
     cell.setOn (false);
     image = pixels::render (cell);
     EXPECT_EQ (image.getPixelAt (19, 36), cell.cellColour);
-    EXPECT_EQ (countWhite (image), 0);
+    EXPECT_EQ (countLabel (image), 0);
 }
 
 //==============================================================================
@@ -262,7 +272,7 @@ TEST (SceneSelector, TheEditedSceneIsHighlightedAndThePlayingSceneMarked)
             const bool current = i == 2;
             auto& button = row.getButton (i);
             EXPECT_EQ (button.findColour (juce::TextButton::buttonColourId), current ? scheme->accent : scheme->cell);
-            EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId), current ? juce::Colours::white : scheme->text);
+            EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId), current ? Theme::inkOnAccent (*scheme) : scheme->text);
         }
 
         const auto marked = row.getButton (3).getBounds();

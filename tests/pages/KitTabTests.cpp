@@ -39,7 +39,7 @@ TEST_F (KitPage, CellsNameTheirSamplesEmptyOnesDimAndMissingOnesInTheWarningColo
     EXPECT_EQ (kit.slotLabels[2][1].getText(), "Clap Old");
     EXPECT_EQ (labelColour (kit.slotLabels[2][1]), Theme::kWarningColour);
     EXPECT_EQ (kit.slotLabels[0][3].getText(), "(empty)");
-    EXPECT_EQ (labelColour (kit.slotLabels[0][3]), Theme::gActive->dimText);
+    EXPECT_EQ (labelColour (kit.slotLabels[0][3]), Theme::secondaryText (*Theme::gActive));
 
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ (kit.slotHeaders[(size_t) slot].getText(), "Slot " + juce::String (slot + 1));
@@ -121,9 +121,11 @@ TEST_F (KitPage, ChosenFileLandsInItsSlotOrIsRefusedWithNothingElseChanged)
         bool remembersFolder;
     } cases[] = {
         { "a good WAV", files.good, {}, true },
-        { "a broken file", files.broken, "Could not load sample: broken.wav", true },
+        { "a file that is not a WAV file", files.broken, "Could not load sample: broken.wav is not a WAV file", true },
+        { "an empty file", files.empty, "Could not load sample: empty.wav is empty", true },
+        { "a file cut short", files.cutShort, "Could not load sample: cut short.wav is damaged or cut short", true },
         { "a file over the limit", files.huge, "Sample too large: huge.wav needs 60 MB decoded (limit 50 MB)", true },
-        { "a file that is not there", files.gone, "Could not load sample: gone.wav", true },
+        { "a file that is not there", files.gone, "Could not load sample: gone.wav cannot be read", true },
         { "a cancelled chooser", juce::File(), {}, false },
     };
 

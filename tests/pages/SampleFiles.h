@@ -8,8 +8,9 @@
 
 #include <cmath>
 
-/** The files a user might pick in a sample chooser, made in a scratch folder: a good WAV, a broken one, one over
-    the 50 MiB limit and one that is not there. */
+/** The files a user might pick in a sample chooser, made in a scratch folder: a good WAV, one that is not a WAV
+    file, an empty one, one cut short of the data its header claims, one over the 50 MiB limit and one that is not
+    there. */
 struct ChosenSampleFiles
 {
     ChosenSampleFiles()
@@ -17,6 +18,8 @@ struct ChosenSampleFiles
         writeTone (good, 4410, 0.02f);
         writeTone (other, 8820, 0.05f);
         broken.replaceWithText ("RIFF but not really a wave file");
+        empty.create();
+        writeHeaderOnly (cutShort, 4410);
         writeHeaderOnly (huge, 60 * 1024 * 1024 / 4); // mono floats: 60 MiB decoded, from a 44-byte file
     }
 
@@ -84,6 +87,8 @@ struct ChosenSampleFiles
     const juce::File good = folder.file ("Good Kick.wav");
     const juce::File other = folder.file ("A rather long sample file name.wav");
     const juce::File broken = folder.file ("broken.wav");
+    const juce::File empty = folder.file ("empty.wav");
+    const juce::File cutShort = folder.file ("cut short.wav");
     const juce::File huge = folder.file ("huge.wav");
     const juce::File gone = folder.file ("gone.wav");
 };

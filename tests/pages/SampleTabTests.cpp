@@ -239,9 +239,11 @@ TEST_F (SamplePage, ChosenFileLandsInTheSlotEditedWhenLoadWasPressedOrIsRefused)
         juce::String message; // empty: the slot takes the file
     } cases[] = {
         { "a good WAV", files.good, {} },
-        { "a broken file", files.broken, "Could not load sample: broken.wav" },
+        { "a file that is not a WAV file", files.broken, "Could not load sample: broken.wav is not a WAV file" },
+        { "an empty file", files.empty, "Could not load sample: empty.wav is empty" },
+        { "a file cut short", files.cutShort, "Could not load sample: cut short.wav is damaged or cut short" },
         { "a file over the limit", files.huge, "Sample too large: huge.wav needs 60 MB decoded (limit 50 MB)" },
-        { "a file that is not there", files.gone, "Could not load sample: gone.wav" },
+        { "a file that is not there", files.gone, "Could not load sample: gone.wav cannot be read" },
         { "a cancelled chooser", juce::File(), "before" },
     };
 
@@ -348,7 +350,7 @@ TEST_F (SamplePage, MissingSlotShowsItsNameInTheWarningColour)
     drums.clearSlot (2, 1);
     page.timerCallback();
     EXPECT_EQ (page.nameLabel.getText(), "(empty)");
-    EXPECT_EQ (page.nameLabel.findColour (juce::Label::textColourId), Theme::gActive->dimText);
+    EXPECT_EQ (page.nameLabel.findColour (juce::Label::textColourId), Theme::secondaryText (*Theme::gActive));
 }
 
 TEST_F (SamplePage, WaveformShadesWhatIsNotPlayedAndDrawsTheEnvelopeAndPlayPosition)

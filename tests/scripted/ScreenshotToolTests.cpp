@@ -5,6 +5,10 @@
 
 #include "ScriptedRunRig.h"
 
+#include "editor/ArrangerTimeline.h"
+#include "support/DesktopUser.h"
+#include "support/MessageLoop.h"
+#include "support/Pixels.h"
 #include "support/UserMouse.h"
 
 namespace
@@ -38,6 +42,21 @@ int storedTheme()
     juce::PropertiesFile settings (options);
     return settings.getIntValue ("theme", -1);
 }
+
+/** A screenshot run about to start in a theme, writing into a scratch source tree. */
+struct ShotRun
+{
+    explicit ShotRun (int theme)
+    {
+        shots.searchSourceTreeFrom (tree.application());
+        editor.setTheme (theme);
+    }
+
+    ScriptedRunRig rig;
+    ScratchSourceTree tree;
+    TinkerbeatAudioProcessorEditor& editor = rig.editor();
+    ShotController& shots = editor.shotController;
+};
 
 juce::StringArray pngFilesIn (const juce::File& folder)
 {
@@ -175,12 +194,11 @@ TEST (ScreenshotTool, AMissingPresetOrSourceTreeStopsThePlanWithItsMessage)
 
 TEST (ScreenshotTool, ARunThatCannotWriteAFileSaysHowManyItWroteAndPutsTheThemeBack)
 {
-    ScriptedRunRig rig;
-    ScratchSourceTree tree;
-    auto& editor = rig.editor();
-    auto& shots = editor.shotController;
-    shots.searchSourceTreeFrom (tree.application());
-    editor.setTheme (Theme::kDarkIndex);
+    ShotRun run (Theme::kDarkIndex);
+    auto& rig = run.rig;
+    auto& editor = run.editor;
+    auto& tree = run.tree;
+    auto& shots = run.shots;
 
     // A folder in the place of one file: that file cannot be written.
     const auto blocked = tree.resources().getChildFile ("Screenshot_Kit_Light.PNG");
@@ -214,12 +232,10 @@ TEST (ScreenshotTool, ARunThatCannotWriteAFileSaysHowManyItWroteAndPutsTheThemeB
 
 TEST (ScreenshotTool, ARunTheUserStopsPutsTheThemeBackAndFallsShort)
 {
-    ScriptedRunRig rig;
-    ScratchSourceTree tree;
-    auto& editor = rig.editor();
-    auto& shots = editor.shotController;
-    shots.searchSourceTreeFrom (tree.application());
-    editor.setTheme (Theme::kLightIndex);
+    ShotRun run (Theme::kLightIndex);
+    auto& rig = run.rig;
+    auto& editor = run.editor;
+    auto& shots = run.shots;
     UserMouse user (editor);
 
     shots.start();
@@ -253,4 +269,33 @@ TEST (ScreenshotTool, ARunEndedByTheWindowClosingPutsTheThemeBack)
     EXPECT_EQ (storedTheme(), 0);
     EXPECT_EQ (rig.editor().currentThemeIndex(), Theme::kLightIndex);
     EXPECT_EQ (Theme::gActive, &Theme::kLight);
+}
+
+TEST (ScreenshotToolOnScreen, PicturesShowNoControlInItsHoverLookWhereverThePointerWas)
+{
+    ShotRun run (Theme::kDarkIndex);
+    auto& editor = run.editor;
+
+    // The pointer rests on scene 9 of the arranger's keypad, which shows it hovered.
+    DesktopUser user (editor, DesktopUser::Placement::onScreen);
+    editor.tabs.setCurrentTabIndex (1);
+    auto& scene9 = editor.arrangerTab.getTimeline().getKeypadButton (8);
+    const auto centre = scene9.getLocalBounds().getCentre();
+    juce::Desktop::setMousePosition (scene9.localPointToGlobal (centre));
+    user.release (scene9, centre);
+    dispatchPendingMessages();
+    ASSERT_TRUE (scene9.isOver());
+    const auto inPicture = editor.content.getLocalPoint (&scene9, juce::Point<int> (6, 6)) * 2; // clear of its text
+
+    // The run up to the arranger's picture, with the window's own messages between its ticks as the application
+    // has them: a millisecond of them, in which the display tells the window where the pointer went.
+    const auto arrangerPicture = run.tree.resources().getChildFile ("Screenshot_Arranger_Dark.PNG");
+    run.shots.start();
+    ASSERT_TRUE (run.rig.tickUntil ([&] { runMessageLoopFor (1); return arrangerPicture.existsAsFile(); }, 10.0));
+    run.shots.stop ({}, false);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (arrangerPicture);
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_TRUE (pixels::pixelIs (picture, inPicture.x, inPicture.y, Theme::kDark.cell))
+        << "scene 9 of the keypad is pictured in its hover colour";
 }

@@ -254,10 +254,22 @@ public:
         whole MiB, rounded up. False for anything that is not a decodable regular file. */
     bool sampleFileTooLarge (const juce::File& file, int* sizeMb);
 
+    /** Why a user file was refused, for the message that tells the user. */
+    enum class FileRefusal
+    {
+        none,       // not refused (or a bad slot index, which is not the file's fault)
+        unreadable, // no existing regular file at that path
+        empty,      // no bytes, or a header with no audio behind it
+        notWav,     // no decoder accepts it
+        damaged,    // a header no sample rate can be read from, or less audio data than the header claims
+        tooLarge    // would decode to more than 50 MiB
+    };
+
     /** Loads a user file into a slot with default settings. False, leaving the slot as it was, for a bad
         index, a path that is not an existing regular file, a file no decoder accepts, one with no audio or
-        with less audio data than its header claims, or one that would decode to more than 50 MiB. */
-    bool setSlotFromFile (int lane, int slot, const juce::File& file);
+        with less audio data than its header claims, or one that would decode to more than 50 MiB; `refusal`,
+        when given, then receives the reason. */
+    bool setSlotFromFile (int lane, int slot, const juce::File& file, FileRefusal* refusal = nullptr);
 
     /** The file a stored path names, or an empty juce::File for a path that is not absolute: a relative path
         must never be resolved against the working directory. Use this instead of juce::File (path). */

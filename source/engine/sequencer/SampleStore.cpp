@@ -59,6 +59,19 @@ bool holdsClaimedData (const juce::AudioFormatReader& reader, const juce::File& 
     return file.getSize() >= reader.lengthInSamples * bytesPerFrame;
 }
 
+/** Whether the file starts as a WAV file does ("RIFF", "RF64" or "BW64", a size, then "WAVE"), so that a file no
+    decoder takes can be told as a damaged WAV file rather than something else. */
+bool startsLikeWav (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char head[12] {};
+    if (! in.openedOk() || in.read (head, (int) sizeof (head)) != (int) sizeof (head))
+        return false;
+
+    const juce::String container (head, 4), form (head + 8, 4);
+    return (container == "RIFF" || container == "RF64" || container == "BW64") && form == "WAVE";
+}
+
 /** The file name without folders and extension, for a path written on any system. */
 juce::String stemOfPath (const juce::String& path)
 {
@@ -323,24 +336,43 @@ bool DrumProcessor::sampleFileTooLarge (const juce::File& file, int* sizeMb)
     return true;
 }
 
-bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file)
+bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file, FileRefusal* refusal)
 {
-    if (! isValidLane (lane) || ! isValidSlot (slot))
+    const auto refuse = [refusal] (FileRefusal why)
+    {
+        if (refusal != nullptr)
+            *refusal = why;
         return false;
+    };
+
+    if (! isValidLane (lane) || ! isValidSlot (slot))
+        return refuse (FileRefusal::none);
+
+    if (! isRegularFile (file))
+        return refuse (FileRefusal::unreadable);
+
+    if (file.getSize() == 0)
+        return refuse (FileRefusal::empty);
 
     auto reader = openUserFile (file);
-    if (reader == nullptr || ! isUsableRate (reader->sampleRate))
-        return false;
+    if (reader == nullptr)
+        return refuse (startsLikeWav (file) ? FileRefusal::damaged : FileRefusal::notWav);
+
+    if (! isUsableRate (reader->sampleRate))
+        return refuse (FileRefusal::damaged);
+
+    if (reader->numChannels == 0 || reader->lengthInSamples <= 0)
+        return refuse (FileRefusal::empty);
 
     if (decodedBytes ((int) reader->numChannels, reader->lengthInSamples) > kMaxSampleBytes)
-        return false;
+        return refuse (FileRefusal::tooLarge);
 
     if (! holdsClaimedData (*reader, file))
-        return false;
+        return refuse (FileRefusal::damaged);
 
     auto audio = decodeWhole (*reader);
     if (audio.getNumSamples() == 0)
-        return false;
+        return refuse (FileRefusal::damaged);
 
     const double sampleRate = reader->sampleRate;
     reader.reset(); // close the file before the slot changes hands
@@ -348,6 +380,8 @@ bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file)
     auto name = slotNameForFile (file);
     auto path = file.getFullPathName();
     installSlot (lane, slot, audio, name, path, sampleRate, false);
+    if (refusal != nullptr)
+        *refusal = FileRefusal::none;
     return true;
 }
 

@@ -370,15 +370,22 @@ TEST_F (SampleStore, HeaderClaimingGigabytesIsTooLargeWithoutOverflow)
     EXPECT_EQ (sizeMb, 16384); // 2 channels x about 2^31 frames x 4 bytes, rounded up to MiB
 
     const SlotSnapshot before (drum.slots[1][0]);
-    EXPECT_FALSE (drum.setSlotFromFile (1, 0, huge));
+    auto refusal = DrumProcessor::FileRefusal::none;
+    EXPECT_FALSE (drum.setSlotFromFile (1, 0, huge, &refusal));
+    EXPECT_EQ (refusal, DrumProcessor::FileRefusal::tooLarge);
     EXPECT_TRUE (SlotSnapshot (drum.slots[1][0]) == before);
 }
 
-TEST_F (SampleStore, UnusableFilesAreRefusedAndLeaveTheSlotAlone)
+TEST_F (SampleStore, UnusableFilesAreRefusedWithTheirReasonAndLeaveTheSlotAlone)
 {
     scratch.file ("folder.wav").createDirectory();
     scratch.file ("empty.wav").create();
     scratch.file ("text.wav").replaceWithText ("this is not audio at all, just some words in a file");
+    scratch.file ("riff.wav").replaceWithText ("RIFF but not really a wave file");
+    {
+        juce::FileOutputStream headOnly (scratch.file ("no format.wav")); // the 12 bytes that open a WAV file
+        headOnly.write ("RIFF\x04\0\0\0WAVE", 12);
+    }
     writeWav (scratch.file ("truncated.wav"), 2, 16, 44100, 1000, 10);
     writeWav (scratch.file ("no frames.wav"), 1, 16, 44100, 0, 0);
     writeWav (scratch.file ("no rate.wav"), 1, 16, 0, 100, 100);
@@ -386,19 +393,22 @@ TEST_F (SampleStore, UnusableFilesAreRefusedAndLeaveTheSlotAlone)
     ASSERT_EQ (::mkfifo (scratch.file ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
    #endif
 
-    const struct { const char* what; juce::File file; } cases[] = {
-        { "a directory", scratch.file ("folder.wav") },
-        { "an empty file", scratch.file ("empty.wav") },
-        { "text that is not audio", scratch.file ("text.wav") },
-        { "data cut short of its header", scratch.file ("truncated.wav") },
-        { "a header without frames", scratch.file ("no frames.wav") },
-        { "a sample rate of 0", scratch.file ("no rate.wav") },
-        { "a file that does not exist", scratch.file ("gone.wav") },
-        { "a relative path", DrumProcessor::fileForStoredPath ("samples/kick.wav") },
-        { "a home-relative path", DrumProcessor::fileForStoredPath ("~/kick.wav") },
-        { "an empty path", DrumProcessor::fileForStoredPath ("") },
+    using Refusal = DrumProcessor::FileRefusal;
+    const struct { const char* what; juce::File file; Refusal why; } cases[] = {
+        { "a directory", scratch.file ("folder.wav"), Refusal::unreadable },
+        { "an empty file", scratch.file ("empty.wav"), Refusal::empty },
+        { "text that is not audio", scratch.file ("text.wav"), Refusal::notWav },
+        { "a RIFF file of another kind", scratch.file ("riff.wav"), Refusal::notWav },
+        { "a WAV file without its format chunk", scratch.file ("no format.wav"), Refusal::damaged },
+        { "data cut short of its header", scratch.file ("truncated.wav"), Refusal::damaged },
+        { "a header without frames", scratch.file ("no frames.wav"), Refusal::empty },
+        { "a sample rate of 0", scratch.file ("no rate.wav"), Refusal::damaged },
+        { "a file that does not exist", scratch.file ("gone.wav"), Refusal::unreadable },
+        { "a relative path", DrumProcessor::fileForStoredPath ("samples/kick.wav"), Refusal::unreadable },
+        { "a home-relative path", DrumProcessor::fileForStoredPath ("~/kick.wav"), Refusal::unreadable },
+        { "an empty path", DrumProcessor::fileForStoredPath (""), Refusal::unreadable },
        #if ! JUCE_WINDOWS
-        { "a named pipe, which must never be opened", scratch.file ("pipe.wav") },
+        { "a named pipe, which must never be opened", scratch.file ("pipe.wav"), Refusal::unreadable },
        #endif
     };
 
@@ -410,7 +420,9 @@ TEST_F (SampleStore, UnusableFilesAreRefusedAndLeaveTheSlotAlone)
         int sizeMb = -1;
         EXPECT_FALSE (drum.sampleFileTooLarge (c.file, &sizeMb)) << c.what;
         EXPECT_EQ (sizeMb, -1) << c.what;
-        EXPECT_FALSE (drum.setSlotFromFile (2, 3, c.file)) << c.what;
+        auto refusal = Refusal::none;
+        EXPECT_FALSE (drum.setSlotFromFile (2, 3, c.file, &refusal)) << c.what;
+        EXPECT_EQ (refusal, c.why) << c.what;
         EXPECT_TRUE (SlotSnapshot (drum.slots[2][3]) == before) << c.what;
     }
 }
