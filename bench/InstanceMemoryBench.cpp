@@ -21,7 +21,7 @@ namespace
 constexpr double kSampleRate = 44100.0;
 constexpr int kBlockSize = 512;
 constexpr double kSecondsPlayed = 2.0;
-constexpr double kBytesPerMb = 1.0e6;
+constexpr double kBytesPerMib = 1024.0 * 1024.0;
 
 /** The process's resident memory in bytes, from the kernel's own account; 0 where it cannot be read. */
 double residentBytes()
@@ -76,9 +76,9 @@ int main (int argc, char** argv)
     }
 
     const auto withoutInstance = residentBytes();
-    std::printf ("Tinkerbeat VST3, resident memory of this host process (MB = 10^6 bytes)\n\n");
-    std::printf ("%-12s %12s %14s\n", "instances", "resident MB", "added MB");
-    std::printf ("%-12d %12.1f %14s\n", 0, withoutInstance / kBytesPerMb, "(module loaded)");
+    std::printf ("Tinkerbeat VST3, resident memory of this host process (MiB)\n\n");
+    std::printf ("%-12s %12s %14s\n", "instances", "resident MiB", "added MiB");
+    std::printf ("%-12d %12.1f %14s\n", 0, withoutInstance / kBytesPerMib, "(module loaded)");
 
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     std::vector<std::unique_ptr<FakePlayHead>> playHeads;
@@ -97,14 +97,14 @@ int main (int argc, char** argv)
         playHeads.push_back (std::make_unique<FakePlayHead>());
         prepareAndPlay (*instances.back(), *playHeads.back());
         resident.push_back (residentBytes());
-        std::printf ("%-12d %12.1f %14.1f\n", i, resident.back() / kBytesPerMb, (resident.back() - resident[(size_t) i - 1]) / kBytesPerMb);
+        std::printf ("%-12d %12.1f %14.1f\n", i, resident.back() / kBytesPerMib, (resident.back() - resident[(size_t) i - 1]) / kBytesPerMib);
     }
 
     const auto first = resident[1];
     const auto further = (resident.back() - first) / (double) (count - 1);
-    std::printf ("\nresident with 1 instance: %.1f MB; with %d: %.1f MB\n", first / kBytesPerMb, count, resident.back() / kBytesPerMb);
-    std::printf ("the first instance adds %.1f MB; each further one %.1f MB\n", (first - withoutInstance) / kBytesPerMb,
-                 further / kBytesPerMb);
+    std::printf ("\nresident with 1 instance: %.1f MiB; with %d: %.1f MiB\n", first / kBytesPerMib, count, resident.back() / kBytesPerMib);
+    std::printf ("the first instance adds %.1f MiB; each further one %.1f MiB\n", (first - withoutInstance) / kBytesPerMib,
+                 further / kBytesPerMib);
 
     for (auto& instance : instances)
         instance->setPlayHead (nullptr);
