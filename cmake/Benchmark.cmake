@@ -18,21 +18,10 @@ target_sources(TinkerbeatBench PRIVATE bench/EngineBench.cpp)
 target_sources(FxBench PRIVATE bench/FxBench.cpp)
 target_sources(EditorBench PRIVATE bench/EditorBench.cpp)
 
-# InstanceMemoryBench prints the resident memory of the host process per plug-in instance. It is a small host of our
-# own, like the host tests: it compiles JUCE's VST3 hosting itself and reaches the plug-in only through the built
-# bundle, so that it measures what a DAW would.
+# InstanceMemoryBench prints the resident memory of the host process per plug-in instance: a host of our own that
+# loads the built bundle, so that it measures what a DAW would.
+include(cmake/Vst3Host.cmake)
 juce_add_console_app(InstanceMemoryBench PRODUCT_NAME "InstanceMemoryBench")
 target_sources(InstanceMemoryBench PRIVATE bench/InstanceMemoryBench.cpp)
-get_target_property(TINKERBEAT_VST3_BUNDLE_FOR_BENCH Tinkerbeat_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
-target_compile_definitions(InstanceMemoryBench PRIVATE
-    ${TINKERBEAT_JUCE_DEFINITIONS}
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_STANDALONE_APPLICATION=1
-    TINKERBEAT_VST3_BUNDLE="${TINKERBEAT_VST3_BUNDLE_FOR_BENCH}")
-target_include_directories(InstanceMemoryBench PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-target_link_libraries(InstanceMemoryBench PRIVATE
-    juce::juce_audio_processors
-    juce::juce_recommended_config_flags
-    PkgConfig::SYSTEM_CODECS)
+tinkerbeat_make_vst3_host(InstanceMemoryBench)
 set_target_properties(InstanceMemoryBench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
-add_dependencies(InstanceMemoryBench Tinkerbeat_VST3)
