@@ -1,6 +1,6 @@
 # Benchmarks: programs that print real-time factors and times, never run as tests. TinkerbeatBench times the
 # whole engine; FxBench times the effects section alone, setup by setup; EditorBench times building and painting
-# the editor window.
+# the editor window; InstanceMemoryBench prints the resident memory each plug-in instance costs.
 
 foreach(bench TinkerbeatBench FxBench EditorBench)
     add_executable(${bench})
@@ -17,3 +17,11 @@ endforeach()
 target_sources(TinkerbeatBench PRIVATE bench/EngineBench.cpp)
 target_sources(FxBench PRIVATE bench/FxBench.cpp)
 target_sources(EditorBench PRIVATE bench/EditorBench.cpp)
+
+# InstanceMemoryBench prints the resident memory of the host process per plug-in instance: a host of our own that
+# loads the built bundle, so that it measures what a DAW would.
+include(cmake/Vst3Host.cmake)
+juce_add_console_app(InstanceMemoryBench PRODUCT_NAME "InstanceMemoryBench")
+target_sources(InstanceMemoryBench PRIVATE bench/InstanceMemoryBench.cpp)
+tinkerbeat_make_vst3_host(InstanceMemoryBench)
+set_target_properties(InstanceMemoryBench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")

@@ -112,7 +112,7 @@ public:
 
         const juce::ScopedLock lock (processor.drumProcessor.sampleLock);
         auto& target = processor.drumProcessor.slots[lane][slot];
-        target.audio = std::move (audio);
+        target.audio = SampleAudio (std::move (audio));
         target.sourceSampleRate = rate;
     }
 

@@ -3,6 +3,8 @@
 #include "engine/processor/DrumLanes.h"
 #include "engine/processor/ParameterValue.h"
 #include "engine/dsp/RelaxedAtomic.h"
+#include "engine/sequencer/BuiltInKit.h"
+#include "engine/sequencer/SampleDecoding.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,7 +34,7 @@ public:
     static constexpr std::array<double, 4> kRateDivisions { 0.125, 0.25, 0.5, 1.0 };
 
     /** The largest decoded size of one slot (32-bit floats), in bytes. Exactly this much is accepted. */
-    static constexpr std::int64_t kMaxSampleBytes = 50 * 1024 * 1024;
+    static constexpr std::int64_t kMaxSampleBytes = SampleDecoding::kMaxBytes;
 
     /** One arranger entry. `bars` counts loops of the scene's longest lane when polymeter is on. */
     struct ChainSlot
@@ -59,7 +61,7 @@ public:
         (message thread); the seven settings are edited in place by the sample page and the state reader. */
     struct SampleSlot
     {
-        juce::AudioBuffer<float> audio;                  // empty = no sample
+        SampleAudio audio;                               // empty = no sample; a built-in is the kit's own buffer
         juce::String name;                               // "Kick 1" or the shortened file name
         juce::String sourcePath;                         // full path of a user file; empty for built-ins
         RelaxedAtomic<double> sourceSampleRate { 44100.0 }; // read by the clock outside the lock
@@ -78,13 +80,8 @@ public:
         RelaxedAtomic<float> decayPercent { 0.0f };
     };
 
-    /** One built-in sample, decoded at start-up and kept for the processor's lifetime. */
-    struct BakedVariant
-    {
-        juce::String name;
-        juce::AudioBuffer<float> audio;
-        double sampleRate = 44100.0;
-    };
+    /** One built-in sample: name, audio and rate, the audio shared with every engine of the process. */
+    using BakedVariant = BuiltInSound;
 
     /** A lane hit inside the current block. A hit on the block's first sample starts its voice at once; a later
         one waits until the lane's render reaches its sample (`startBlockHit`). */
@@ -224,7 +221,8 @@ public:
     //==============================================================================
     // Sample store (message thread unless noted)
 
-    /** Decodes the built-in samples into the lanes' variants and fills each lane's slots from them. */
+    /** Takes the process's built-in kit (decoded by the first engine) as the lanes' variants and fills each
+        lane's slots from them; the slots refer to the kit's buffers. */
     void loadSamplesFromBinaryData();
 
     /** The lane's selected slot; 0 for a bad lane. */
@@ -247,7 +245,8 @@ public:
     /** True when the slot holds no audio, and for bad indexes. */
     bool isSlotEmpty (int lane, int slot) const;
 
-    /** Copies a lane's built-in variant into a slot with default settings; bad indexes are ignored. */
+    /** Puts a lane's built-in variant into a slot with default settings, sharing the kit's buffer; bad indexes
+        are ignored. */
     void setSlotFromBaked (int lane, int slot, int variant);
 
     /** True when the file would decode to more than 50 MiB; `sizeMb`, when given, then receives the size in
@@ -383,7 +382,9 @@ public:
     bool wasPlaying = false;
     bool patchReleased = false;
 
-    std::vector<BakedVariant> bakedVariants[NUM_LANES]; // M: built once at start-up, file-name order
+    std::shared_ptr<const BuiltInKit> builtInKit;       // M: held for the engine's lifetime, so that the next
+                                                        // engine finds the kit decoded
+    std::vector<BakedVariant> bakedVariants[NUM_LANES]; // M: the kit's sounds of each lane, file-name order
 
     RelaxedAtomic<int> sampleIndices[NUM_LANES];  // M writes (setSampleIndex), A reads
     RelaxedAtomic<bool> starModes[NUM_LANES];     // M writes, A reads
@@ -439,7 +440,7 @@ private:
     void stopLaneVoice (int lane) noexcept;
 
     std::unique_ptr<juce::AudioFormatReader> openUserFile (const juce::File& file);
-    void installSlot (int lane, int slot, juce::AudioBuffer<float>& audio, juce::String& name,
+    void installSlot (int lane, int slot, SampleAudio& audio, juce::String& name,
                       juce::String& sourcePath, double sampleRate, bool missing);
 
     /** Gives a slot a new audio generation. Message thread, where every replacement of slot audio happens. */

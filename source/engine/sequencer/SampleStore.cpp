@@ -1,6 +1,6 @@
 #include "engine/sequencer/DrumProcessor.h"
 
-#include <BinaryData.h>
+#include "engine/sequencer/SampleDecoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,19 +13,6 @@
 namespace
 {
 constexpr int kLongestSlotName = 20;
-
-/** Decoded size as 32-bit floats; saturates instead of overflowing for absurd header values. */
-std::int64_t decodedBytes (int channels, std::int64_t length) noexcept
-{
-    if (channels <= 0 || length <= 0)
-        return 0;
-
-    constexpr auto maxValue = std::numeric_limits<std::int64_t>::max();
-    if (length > maxValue / 4 / channels)
-        return maxValue;
-
-    return (std::int64_t) channels * length * 4;
-}
 
 /** A FIFO or device must never be opened: reading it could block the message thread for good. */
 bool isRegularFile (const juce::File& file)
@@ -99,26 +86,6 @@ void resetSettings (DrumProcessor::SampleSlot& slot)
     slot.decayPercent = 0.0f;
 }
 
-/** Reads every channel and frame the reader reports; empty when there is nothing sensible to read. */
-juce::AudioBuffer<float> decodeWhole (juce::AudioFormatReader& reader)
-{
-    const int channels = (int) reader.numChannels;
-    const auto length = reader.lengthInSamples;
-
-    if (channels <= 0 || length <= 0 || decodedBytes (channels, length) > DrumProcessor::kMaxSampleBytes)
-        return {};
-
-    juce::AudioBuffer<float> audio (channels, (int) length);
-    if (! reader.read (&audio, 0, (int) length, 0, true, true))
-        return {};
-
-    return audio;
-}
-
-bool isUsableRate (double sampleRate) noexcept
-{
-    return std::isfinite (sampleRate) && sampleRate > 0.0;
-}
 } // namespace
 
 juce::String slotNameForFile (const juce::File& file)
@@ -129,65 +96,21 @@ juce::String slotNameForFile (const juce::File& file)
 //==============================================================================
 void DrumProcessor::loadSamplesFromBinaryData()
 {
+    builtInKit = BuiltInKit::shared();
+
     for (int lane = 0; lane < NUM_LANES; ++lane)
     {
-        bakedVariants[lane].clear();
+        bakedVariants[lane] = builtInKit->soundsOf (lane);
         sampleIndices[lane] = 0;
 
         for (auto& slot : slots[lane])
         {
-            slot.audio.setSize (0, 0);
+            slot.audio = {};
             slot.name.clear();
             advanceAudioGeneration (slot);
         }
-    }
 
-    struct Resource
-    {
-        juce::String fileName;
-        const char* data;
-        int size;
-    };
-
-    std::vector<Resource> resources;
-
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-    {
-        const juce::String fileName (BinaryData::originalFilenames[i]);
-        if (! fileName.endsWithIgnoreCase (".wav"))
-            continue;
-
-        int size = 0;
-        if (const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size); data != nullptr && size > 0)
-            resources.push_back ({ fileName, data, size });
-    }
-
-    std::sort (resources.begin(), resources.end(),
-               [] (const Resource& a, const Resource& b) { return a.fileName.compare (b.fileName) < 0; });
-
-    for (const auto& resource : resources)
-    {
-        const auto laneInfo = std::find_if (DrumLanes::kLanes.begin(), DrumLanes::kLanes.end(),
-                                             [&] (const DrumLanes::LaneInfo& info) { return resource.fileName.startsWith (info.samplePrefix); });
-        if (laneInfo == DrumLanes::kLanes.end())
-            continue;
-
-        std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (
-            std::make_unique<juce::MemoryInputStream> (resource.data, (size_t) resource.size, false)));
-        if (reader == nullptr || ! isUsableRate (reader->sampleRate))
-            continue;
-
-        auto audio = decodeWhole (*reader);
-        if (audio.getNumSamples() == 0)
-            continue;
-
-        const auto name = resource.fileName.upToLastOccurrenceOf (".wav", false, true).replace ("_", " ");
-        const auto lane = (size_t) std::distance (DrumLanes::kLanes.begin(), laneInfo);
-        bakedVariants[lane].push_back ({ name, std::move (audio), reader->sampleRate });
-    }
-
-    for (int lane = 0; lane < NUM_LANES; ++lane)
-    {
+        // The slots refer to the kit's sounds: nothing is copied.
         const int count = std::min ((int) bakedVariants[lane].size(), NUM_SLOTS);
 
         for (int k = 0; k < count; ++k)
@@ -277,7 +200,7 @@ bool DrumProcessor::isSlotEmpty (int lane, int slot) const
 }
 
 //==============================================================================
-void DrumProcessor::installSlot (int lane, int slot, juce::AudioBuffer<float>& audio, juce::String& name,
+void DrumProcessor::installSlot (int lane, int slot, SampleAudio& audio, juce::String& name,
                                  juce::String& sourcePath, double sampleRate, bool missing)
 {
     auto& target = slots[lane][slot];
@@ -293,7 +216,8 @@ void DrumProcessor::installSlot (int lane, int slot, juce::AudioBuffer<float>& a
         advanceAudioGeneration (target);
     }
 
-    // The caller's variables now hold the slot's previous memory, released once they leave scope: after the lock.
+    // The caller's variables now hold the slot's previous audio and texts, let go once they leave scope: after the
+    // lock, on this thread. A user's sample is freed there; a built-in sound stays with the kit.
 }
 
 void DrumProcessor::setSlotFromBaked (int lane, int slot, int variant)
@@ -301,8 +225,9 @@ void DrumProcessor::setSlotFromBaked (int lane, int slot, int variant)
     if (! isValidLane (lane) || ! isValidSlot (slot) || variant < 0 || variant >= getNumBakedVariants (lane))
         return;
 
+    // The slot shares the kit's buffer: only a reference is taken.
     const auto& source = bakedVariants[lane][(size_t) variant];
-    juce::AudioBuffer<float> audio (source.audio);
+    auto audio = source.audio;
     juce::String name (source.name);
     juce::String path;
     installSlot (lane, slot, audio, name, path, source.sampleRate, false);
@@ -322,7 +247,7 @@ bool DrumProcessor::sampleFileTooLarge (const juce::File& file, int* sizeMb)
     if (reader == nullptr)
         return false;
 
-    const auto bytes = decodedBytes ((int) reader->numChannels, reader->lengthInSamples);
+    const auto bytes = SampleDecoding::decodedBytes ((int) reader->numChannels, reader->lengthInSamples);
     if (bytes <= kMaxSampleBytes)
         return false;
 
@@ -358,22 +283,23 @@ bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file,
     if (reader == nullptr)
         return refuse (startsLikeWav (file) ? FileRefusal::damaged : FileRefusal::notWav);
 
-    if (! isUsableRate (reader->sampleRate))
+    if (! SampleDecoding::isUsableRate (reader->sampleRate))
         return refuse (FileRefusal::damaged);
 
     if (reader->numChannels == 0 || reader->lengthInSamples <= 0)
         return refuse (FileRefusal::empty);
 
-    if (decodedBytes ((int) reader->numChannels, reader->lengthInSamples) > kMaxSampleBytes)
+    if (SampleDecoding::decodedBytes ((int) reader->numChannels, reader->lengthInSamples) > kMaxSampleBytes)
         return refuse (FileRefusal::tooLarge);
 
     if (! holdsClaimedData (*reader, file))
         return refuse (FileRefusal::damaged);
 
-    auto audio = decodeWhole (*reader);
-    if (audio.getNumSamples() == 0)
+    auto decoded = SampleDecoding::decodeWhole (*reader);
+    if (decoded.getNumSamples() == 0)
         return refuse (FileRefusal::damaged);
 
+    SampleAudio audio (std::move (decoded)); // a user's sample gets a buffer of its own
     const double sampleRate = reader->sampleRate;
     reader.reset(); // close the file before the slot changes hands
 
@@ -399,7 +325,7 @@ void DrumProcessor::clearSlot (int lane, int slot)
     if (! isValidLane (lane) || ! isValidSlot (slot))
         return;
 
-    juce::AudioBuffer<float> audio;
+    SampleAudio audio;
     juce::String name, path;
     installSlot (lane, slot, audio, name, path, slots[lane][slot].sourceSampleRate, false);
 }
@@ -420,7 +346,7 @@ void DrumProcessor::setSlotMissing (int lane, int slot, const juce::String& path
     if (! isValidLane (lane) || ! isValidSlot (slot))
         return;
 
-    juce::AudioBuffer<float> audio;
+    SampleAudio audio;
     auto name = shortenedSlotName (stemOfPath (path));
     auto storedPath = path;
     installSlot (lane, slot, audio, name, storedPath, slots[lane][slot].sourceSampleRate, true);

@@ -3,6 +3,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/EngineHarness.h"
+#include "pages/SampleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,66 @@ TEST (RealTimeSafety, AudioThreadNeverAllocatesOrFreesInABusySession)
     EXPECT_GE (presetLoads.load(), 4);
     EXPECT_EQ (heapCalls, 0u);
     EXPECT_TRUE (std::isfinite (block.getMagnitude (0, 256)));
+}
+
+TEST (RealTimeSafety, AudioThreadNeverFreesSharedBuiltInsOrUserSamples)
+{
+    // The audio thread reads the slots' buffers but owns none of them: a user's sample replaced by a built-in,
+    // a built-in replaced by a user's sample, and another instance sharing the kit closing must all be let go
+    // on the thread that made the change, never on the one that plays.
+    ChosenSampleFiles files;
+    EngineHarness h (44100.0, 256);
+    makeBusy (h);
+    h.prepare();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<std::size_t> heapCalls { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (h.processor.getTotalNumOutputChannels(), 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+
+        while (running.load())
+        {
+            midi.clear();
+            {
+                const AllocationCounterScope counter;
+                h.processor.processBlock (block, midi);
+                heapCalls += counter.count();
+            }
+            h.playHead.ppq += 256 * 120.0 / (60.0 * 44100.0);
+            ++blocks;
+        }
+    });
+
+    // This thread is the message thread: it swaps slots and opens and closes the other instance, as a host does.
+    auto& drums = h.processor.drumProcessor;
+    int closedInstances = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (2);
+    for (int round = 0; round < 200 || (blocks.load() < 2000 && std::chrono::steady_clock::now() < deadline); ++round)
+    {
+        const int lane = round % 8, slot = (round / 8) % 4;
+        EXPECT_TRUE (drums.setSlotFromFile (lane, slot, round % 2 == 0 ? files.good : files.other));
+        drums.resetSlotToDefault ((lane + 3) % 8, (slot + 1) % 4);
+        drums.setSlotFromBaked ((lane + 5) % 8, (slot + 2) % 4, round % 4);
+
+        if (round % 40 == 0)
+        {
+            TinkerbeatAudioProcessor other;
+            EXPECT_TRUE (other.drumProcessor.setSlotFromFile (lane, slot, files.good));
+            ++closedInstances;
+        }
+
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    running = false;
+    audio.join();
+
+    EXPECT_GE (closedInstances, 5);
+    EXPECT_EQ (heapCalls.load(), 0u);
 }
 
 TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocatingOrFreeing)

@@ -492,10 +492,11 @@ TEST_F (SampleStore, ResetBringsBackTheBuiltInAfterAUserLoad)
     EXPECT_FLOAT_EQ (slot.decayPercent, 0.0f);
     EXPECT_FALSE (slot.missing);
 
+    // The built-in comes back as the kit's own buffer, not as a copy of it.
     const auto& variant = drum.bakedVariants[0][2].audio;
-    ASSERT_EQ (slot.audio.getNumSamples(), variant.getNumSamples());
-    EXPECT_NE (slot.audio.getReadPointer (0), variant.getReadPointer (0)) << "the slot holds its own copy";
-    EXPECT_EQ (std::memcmp (slot.audio.getReadPointer (0), variant.getReadPointer (0), sizeof (float) * (size_t) variant.getNumSamples()), 0);
+    EXPECT_TRUE (slot.audio.sharesBufferWith (variant));
+    EXPECT_EQ (slot.audio.getReadPointer (0), variant.getReadPointer (0));
+    EXPECT_EQ (slot.audio.getNumSamples(), variant.getNumSamples());
 }
 
 TEST_F (SampleStore, ClearEmptiesTheSlotAndResetWithoutAVariantClearsToo)

@@ -32,7 +32,7 @@ void loadRamp (EngineHarness& h)
 
     const juce::ScopedLock lock (h.processor.drumProcessor.sampleLock);
     auto& slot = h.processor.drumProcessor.slots[kLane][0];
-    slot.audio = std::move (audio);
+    slot.audio = SampleAudio (std::move (audio));
     slot.sourceSampleRate = 44100.0;
 }
 
