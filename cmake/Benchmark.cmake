@@ -1,8 +1,8 @@
 # Benchmarks: programs that print real-time factors and times, never run as tests. TinkerbeatBench times the
 # whole engine; FxBench times the effects section alone, setup by setup; EditorBench times building and painting
-# the editor window.
+# the editor window; EditorIdleBench counts how often an open editor at rest wakes the message thread.
 
-foreach(bench TinkerbeatBench FxBench EditorBench)
+foreach(bench TinkerbeatBench FxBench EditorBench EditorIdleBench)
     add_executable(${bench})
     # Like the tests, they take the shared code's include paths and definitions, not its sources, and the host
     # stand-ins of hosting/; nothing of tests/.
@@ -17,3 +17,4 @@ endforeach()
 target_sources(TinkerbeatBench PRIVATE bench/EngineBench.cpp)
 target_sources(FxBench PRIVATE bench/FxBench.cpp)
 target_sources(EditorBench PRIVATE bench/EditorBench.cpp)
+target_sources(EditorIdleBench PRIVATE bench/EditorIdleBench.cpp)
