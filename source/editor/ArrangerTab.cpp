@@ -2,6 +2,7 @@
 
 #include "editor/ArrangerTimeline.h"
 #include "editor/EditorMessages.h"
+#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 
@@ -31,8 +32,6 @@ ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
     caret = chainCount();
     timeline = std::make_unique<ArrangerTimeline> (*this);
     addAndMakeVisible (*timeline);
-
-    startTimerHz (kTimerHz);
 }
 
 ArrangerTab::~ArrangerTab()
@@ -195,6 +194,8 @@ void ArrangerTab::deleteSelected()
 }
 
 //==============================================================================
+void ArrangerTab::visibilityChanged() { PageClock::followVisibility (*this, *this, kTimerHz); }
+
 void ArrangerTab::timerCallback()
 {
     const bool polymeter = drumProcessor.polymeterOn.load();

@@ -59,6 +59,10 @@ public:
     /** One 20 Hz tick: follows the slot in play and its progress, and the polymeter switch. */
     void timerCallback() override;
 
+    /** The clock ticks only while the page is shown, and once at once when it comes to the front. */
+    void visibilityChanged() override;
+    using juce::Timer::isTimerRunning;
+
 private:
     void refreshTimeline();
     int chainCount() const { return drumProcessor.chainCount.load(); }

@@ -1,6 +1,7 @@
 #include "editor/DrumTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
@@ -137,7 +138,6 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
         component->setComponentID (id);
 
     updateButtonStates();
-    startTimerHz (kTimerHz);
 }
 
 DrumTab::~DrumTab()
@@ -270,6 +270,8 @@ juce::Rectangle<int> DrumTab::haloArea (int lane) const
 }
 
 //==============================================================================
+void DrumTab::visibilityChanged() { PageClock::followVisibility (*this, *this, kTimerHz); }
+
 void DrumTab::timerCallback()
 {
     repaintPlayheads();

@@ -77,6 +77,10 @@ public:
     /** One 20 Hz tick: playheads, lane clocks, follow and the scene row. Repaints only what changed. */
     void timerCallback() override;
 
+    /** The clock ticks only while the page is shown, and once at once when it comes to the front. */
+    void visibilityChanged() override;
+    using juce::Timer::isTimerRunning;
+
     // The controls, reachable by tests and the scripted runs as a user would reach them on screen.
     StepButton& getStepButton (int lane, int step) { return stepButtons[(size_t) lane][(size_t) step]; }
     NumberDragBox& getLaneStepsBox (int lane) { return laneStepsBoxes[(size_t) lane]; }

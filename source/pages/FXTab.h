@@ -38,7 +38,14 @@ public:
         The page's timer calls it; a test may tick it by hand. */
     void timerCallback() override;
 
+    /** The clock ticks only while the page is shown; a page shown again starts its meters from what plays now. */
+    void visibilityChanged() override;
+    using juce::Timer::isTimerRunning;
+
 private:
+    /** The effects section's four levels, in the order of `heldLevels`. */
+    std::array<std::atomic<float>*, 4> engineLevels() const;
+
     TinkerbeatAudioProcessor& processor;
 
 public:

@@ -1,12 +1,17 @@
 #include "pages/KitTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
 
+#include <algorithm>
+
 namespace
 {
+constexpr int kTicksPerSecond = 30;
+
 /** Top of lane L's row: Kick at the bottom (483), Cymbal at the top (56). */
 int rowY (int lane) { return 483 - 61 * lane; }
 
@@ -46,7 +51,6 @@ KitTab::KitTab (TinkerbeatAudioProcessor& p) : processor (p), drumProcessor (p.d
 
     applyThemeColours();
     refreshAll();
-    startTimerHz (30);
 }
 
 KitTab::~KitTab()
@@ -170,6 +174,20 @@ void KitTab::mouseDown (const juce::MouseEvent& event)
             return;
         }
     }
+}
+
+void KitTab::visibilityChanged()
+{
+    // A flash lasts a few ticks; one for a hit long past would show what is no longer happening.
+    if (isVisible() && ! isTimerRunning())
+    {
+        for (int lane = 0; lane < kLanes; ++lane)
+            lastHitCounts[lane] = drumProcessor.hitCounters[lane].load();
+        for (auto& lane : flashLevels)
+            std::fill (std::begin (lane), std::end (lane), 0.0f);
+    }
+
+    PageClock::followVisibility (*this, *this, kTicksPerSecond);
 }
 
 void KitTab::timerCallback()

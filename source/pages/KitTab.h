@@ -44,6 +44,10 @@ public:
     /** One tick of the 30 Hz clock. */
     void timerCallback() override;
 
+    /** The clock ticks only while the page is shown; hits while it was hidden have had their flash. */
+    void visibilityChanged() override;
+    using juce::Timer::isTimerRunning;
+
     void mouseDown (const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;

@@ -1,6 +1,7 @@
 #include "pages/MixerTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
@@ -10,6 +11,7 @@
 namespace
 {
 constexpr int kNumStrips = TinkerbeatAudioProcessor::kNumLanes + 1;
+constexpr int kTicksPerSecond = 30;
 
 void styleKnob (juce::Slider& knob)
 {
@@ -37,7 +39,6 @@ MixerTab::MixerTab (TinkerbeatAudioProcessor& p) : processor (p)
     // Every new page opens on the sends and drive; with no parent yet, the switch posts nothing.
     setFxView (true);
     applyThemeColours();
-    startTimerHz (30);
 }
 
 MixerTab::~MixerTab()
@@ -280,18 +281,29 @@ void MixerTab::resized()
     masterVolLabel.setBounds (x0, 534, a, 18);
 }
 
+std::atomic<float>& MixerTab::levelOfStrip (int strip) const
+{
+    return strip == TinkerbeatAudioProcessor::kNumLanes ? processor.masterLevel : processor.laneLevels[strip];
+}
+
+void MixerTab::visibilityChanged()
+{
+    if (isVisible() && ! isTimerRunning())
+        for (int k = 0; k < kNumStrips; ++k)
+            MeterBallistics::forget (levelOfStrip (k), meterHold[(size_t) k]);
+
+    PageClock::followVisibility (*this, *this, kTicksPerSecond);
+}
+
 void MixerTab::timerCallback()
 {
     for (int k = 0; k < kNumStrips; ++k)
     {
-        const auto isMaster = k == TinkerbeatAudioProcessor::kNumLanes;
-        auto& source = isMaster ? processor.masterLevel : processor.laneLevels[k];
         auto& held = meterHold[(size_t) k];
-
-        held = MeterBallistics::hold (held, MeterBallistics::take (source));
+        held = MeterBallistics::hold (held, MeterBallistics::take (levelOfStrip (k)));
 
         // Only a bar that moves is repainted: a held value still falling below -60 dB shows nothing new.
-        auto& fader = isMaster ? masterFader : faders[(size_t) k];
+        auto& fader = k == TinkerbeatAudioProcessor::kNumLanes ? masterFader : faders[(size_t) k];
         const auto level = MeterBallistics::barFraction (held);
         if (level != fader.level)
         {

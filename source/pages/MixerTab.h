@@ -36,6 +36,10 @@ public:
         a test may tick it by hand. */
     void timerCallback() override;
 
+    /** The clock ticks only while the page is shown; a page shown again starts its meters from what plays now. */
+    void visibilityChanged() override;
+    using juce::Timer::isTimerRunning;
+
 private:
     template <typename Item>
     using Lanes = std::array<Item, TinkerbeatAudioProcessor::kNumLanes>;
@@ -71,6 +75,7 @@ private:
     /** Held level of each meter, linear: lanes 0..7, then the master. */
     std::array<float, TinkerbeatAudioProcessor::kNumLanes + 1> meterHold {};
 
+    std::atomic<float>& levelOfStrip (int strip) const;
     void buildLaneStrip (int lane);
     void buildMasterStrip();
 

@@ -1,6 +1,7 @@
 #include "pages/SampleTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
@@ -8,6 +9,8 @@
 
 namespace
 {
+constexpr int kTicksPerSecond = 30;
+
 struct Selection
 {
     int lane;
@@ -145,7 +148,6 @@ SampleTab::SampleTab (TinkerbeatAudioProcessor& processor) : drumProcessor (proc
 
     applyThemeColours();
     syncFromProcessor();
-    startTimerHz (30);
 }
 
 SampleTab::~SampleTab()
@@ -349,6 +351,8 @@ void SampleTab::handleChosenFile (int lane, int slot, const juce::File& file)
 }
 
 //==============================================================================
+void SampleTab::visibilityChanged() { PageClock::followVisibility (*this, *this, kTicksPerSecond); }
+
 void SampleTab::timerCallback()
 {
     syncFromProcessor();

@@ -48,6 +48,10 @@ public:
     /** One tick of the 30 Hz clock. */
     void timerCallback() override;
 
+    /** The clock ticks only while the page is shown, and once at once when it comes to the front. */
+    void visibilityChanged() override;
+    using juce::Timer::isTimerRunning;
+
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -1,12 +1,15 @@
 #include "pages/SettingsTab.h"
 
 #include "editor/EditorMessages.h"
+#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
 
 namespace
 {
+constexpr int kTicksPerSecond = 10;
+
 const juce::String kNotMappedTip { "The host has not enabled this output. Its direct audio is silent until enabled." };
 const juce::String kMappedTip { "Stereo output. Connect this output in your host." };
 
@@ -51,7 +54,6 @@ SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p)
 
     applyThemeColours();
     refreshFromParameters();
-    startTimerHz (10);
 }
 
 SettingsTab::~SettingsTab()
@@ -268,6 +270,8 @@ void SettingsTab::refreshFromParameters()
     if (phaseButton.getButtonText() != phase)
         phaseButton.setButtonText (phase);
 }
+
+void SettingsTab::visibilityChanged() { PageClock::followVisibility (*this, *this, kTicksPerSecond); }
 
 void SettingsTab::timerCallback()
 {

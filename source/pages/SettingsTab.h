@@ -42,6 +42,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The clock ticks only while the page is shown, and once at once when it comes to the front. */
+    void visibilityChanged() override;
+    using juce::Timer::isTimerRunning;
+
 private:
     void timerCallback() override;
 
