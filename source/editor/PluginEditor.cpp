@@ -106,7 +106,6 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
         });
     };
 
-    startTimerHz (30);
     ready = true;
 
     showFeedback ("Welcome to Tinkerbeat. Let's have some fun!");

@@ -82,8 +82,9 @@ public:
     juce::Colour statusColour() const { return messageStrip.getLabel().findColour (juce::Label::textColourId); }
 
     /** One tick of the 30 Hz message clock: counts the transient message down and lets the warning back when it
-        runs out. Does nothing while no message counts down. */
+        runs out. The clock runs only while a message counts down. */
     void timerCallback() override;
+    bool messageClockRunning() const noexcept { return isTimerRunning(); }
 
     //==============================================================================
     TinkerbeatAudioProcessor& audioProcessor;
