@@ -2,6 +2,7 @@
 
 #include "editor/ArrangerTab.h"
 #include "editor/DrumTab.h"
+#include "editor/HoverTooltips.h"
 #include "editor/MessageStrip.h"
 #include "editor/PresetComboBox.h"
 #include "editor/PresetPanel.h"
@@ -175,8 +176,8 @@ public:
     juce::Component content;
 
 private:
-    /** Shows the tooltips that pages set on their controls, inside the scaled content. */
-    juce::TooltipWindow tooltipWindow { &content };
+    /** Shows the tooltips that pages set on their controls, inside the scaled content, while the pointer is over it. */
+    HoverTooltips tooltips { content };
 
     /** The tooltip window's pointer queries can leave a click waiting in the X library's queue; this hands it on. */
     QueuedInputWatch inputWatch { *this };
