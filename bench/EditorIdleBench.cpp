@@ -6,6 +6,7 @@
 // Needs a display: run under xvfb-run.
 // Run: build/EditorIdleBench [seconds per case]
 
+#include "bench/BenchHome.h"
 #include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
 #include "hosting/XErrors.h"
@@ -79,11 +80,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    // A home folder of its own: the editor reads its settings and the user presets from there.
-    const auto home = juce::File::createTempFile ("tinkerbeat-bench-home");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
+    BenchHome home;
     {
         juce::ScopedJuceInitialiser_GUI gui;
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
@@ -145,6 +142,5 @@ int main (int argc, char** argv)
         editor.reset();
     }
 
-    home.deleteRecursively();
     return 0;
 }
