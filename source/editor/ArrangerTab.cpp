@@ -2,7 +2,6 @@
 
 #include "editor/ArrangerTimeline.h"
 #include "editor/EditorMessages.h"
-#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 
@@ -17,7 +16,7 @@ constexpr int kTimelineHeight = 260;
 } // namespace
 
 ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
-    : processor (processorToUse), drumProcessor (processorToUse.drumProcessor)
+    : processor (processorToUse), drumProcessor (processorToUse.drumProcessor), clock (*this, *this, kTimerHz)
 {
     arrangerToggle.setColour (juce::ToggleButton::textColourId, Theme::gActive->text);
     // The attachment has set the parameter by the time the click handler runs; automation stays silent.
@@ -194,8 +193,6 @@ void ArrangerTab::deleteSelected()
 }
 
 //==============================================================================
-void ArrangerTab::visibilityChanged() { PageClock::followVisibility (*this, *this, kTimerHz); }
-
 void ArrangerTab::timerCallback()
 {
     const bool polymeter = drumProcessor.polymeterOn.load();

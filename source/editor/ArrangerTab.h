@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageClock.h"
 #include "editor/UserClickButton.h"
 #include "engine/processor/PluginProcessor.h"
 
@@ -59,9 +60,8 @@ public:
     /** One 20 Hz tick: follows the slot in play and its progress, and the polymeter switch. */
     void timerCallback() override;
 
-    /** The clock ticks only while the page is shown, and once at once when it comes to the front. */
-    void visibilityChanged() override;
-    using juce::Timer::isTimerRunning;
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
 
 private:
     void refreshTimeline();
@@ -75,6 +75,8 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> arrangerAttachment;
     int caret = 0;
     bool lastPolymeter = false;
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArrangerTab)
 };

@@ -1,7 +1,6 @@
 #include "editor/DrumTab.h"
 
 #include "editor/EditorMessages.h"
-#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
@@ -24,7 +23,7 @@ int roundHalfAway (double x) { return (int) std::round (x); }
 } // namespace
 
 DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
-    : processor (processorToUse), drumProcessor (processorToUse.drumProcessor)
+    : processor (processorToUse), drumProcessor (processorToUse.drumProcessor), clock (*this, *this, kTimerHz)
 {
     sceneSelector.setListener (this);
     sceneSelector.setCurrentScene (drumProcessor.editingScene.load());
@@ -270,8 +269,6 @@ juce::Rectangle<int> DrumTab::haloArea (int lane) const
 }
 
 //==============================================================================
-void DrumTab::visibilityChanged() { PageClock::followVisibility (*this, *this, kTimerHz); }
-
 void DrumTab::timerCallback()
 {
     repaintPlayheads();

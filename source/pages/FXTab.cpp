@@ -1,7 +1,6 @@
 #include "pages/FXTab.h"
 
 #include "editor/EditorMessages.h"
-#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
@@ -79,7 +78,7 @@ constexpr int kDelayFreeModeIndex = 1;
 constexpr int kShimmerModeIndex = 4, kDuckedModeIndex = 5, kGatedModeIndex = 6;
 } // namespace
 
-FXTab::FXTab (TinkerbeatAudioProcessor& p) : processor (p)
+FXTab::FXTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*this, *this, kTicksPerSecond)
 {
     const std::pair<juce::Label*, const char*> titles[] = {
         { &delayTitle, "Delay" }, { &reverbTitle, "Reverb" }, { &driveTitle, "Drive" }, { &compTitle, "Master Comp" },
@@ -341,14 +340,13 @@ std::array<std::atomic<float>*, 4> FXTab::engineLevels() const
 
 void FXTab::visibilityChanged()
 {
-    if (isVisible() && ! isTimerRunning())
+    // Called before the clock hears of the change, so the tick that catches up reads only what comes from now.
+    if (isVisible() && ! clock.isTicking())
     {
         const auto levels = engineLevels();
         for (size_t i = 0; i < levels.size(); ++i)
             MeterBallistics::forget (*levels[i], heldLevels[i]);
     }
-
-    PageClock::followVisibility (*this, *this, kTicksPerSecond);
 }
 
 void FXTab::timerCallback()

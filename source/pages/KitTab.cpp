@@ -1,7 +1,6 @@
 #include "pages/KitTab.h"
 
 #include "editor/EditorMessages.h"
-#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
@@ -20,7 +19,8 @@ bool isOn (const std::atomic<float>* rawValue) { return rawValue != nullptr && r
 
 using SampleFileLoading::slotRefName;
 
-KitTab::KitTab (TinkerbeatAudioProcessor& p) : processor (p), drumProcessor (p.drumProcessor)
+KitTab::KitTab (TinkerbeatAudioProcessor& p)
+    : processor (p), drumProcessor (p.drumProcessor), clock (*this, *this, kTicksPerSecond)
 {
     for (int slot = 0; slot < kSlots; ++slot)
     {
@@ -179,15 +179,14 @@ void KitTab::mouseDown (const juce::MouseEvent& event)
 void KitTab::visibilityChanged()
 {
     // A flash lasts a few ticks; one for a hit long past would show what is no longer happening.
-    if (isVisible() && ! isTimerRunning())
+    // Called before the clock hears of the change, so the tick that catches up finds nothing to flash.
+    if (isVisible() && ! clock.isTicking())
     {
         for (int lane = 0; lane < kLanes; ++lane)
             lastHitCounts[lane] = drumProcessor.hitCounters[lane].load();
         for (auto& lane : flashLevels)
             std::fill (std::begin (lane), std::end (lane), 0.0f);
     }
-
-    PageClock::followVisibility (*this, *this, kTicksPerSecond);
 }
 
 void KitTab::timerCallback()

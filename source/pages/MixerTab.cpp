@@ -1,7 +1,6 @@
 #include "pages/MixerTab.h"
 
 #include "editor/EditorMessages.h"
-#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
@@ -29,7 +28,7 @@ void addLabel (juce::Component& page, juce::Label& label, const juce::String& te
 
 } // namespace
 
-MixerTab::MixerTab (TinkerbeatAudioProcessor& p) : processor (p)
+MixerTab::MixerTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*this, *this, kTicksPerSecond)
 {
     for (int lane = 0; lane < TinkerbeatAudioProcessor::kNumLanes; ++lane)
         buildLaneStrip (lane);
@@ -288,11 +287,10 @@ std::atomic<float>& MixerTab::levelOfStrip (int strip) const
 
 void MixerTab::visibilityChanged()
 {
-    if (isVisible() && ! isTimerRunning())
+    // Called before the clock hears of the change, so the tick that catches up reads only what comes from now.
+    if (isVisible() && ! clock.isTicking())
         for (int k = 0; k < kNumStrips; ++k)
             MeterBallistics::forget (levelOfStrip (k), meterHold[(size_t) k]);
-
-    PageClock::followVisibility (*this, *this, kTicksPerSecond);
 }
 
 void MixerTab::timerCallback()

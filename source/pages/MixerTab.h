@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageClock.h"
 #include "editor/UserClickButton.h"
 #include "engine/processor/PluginProcessor.h"
 #include "pages/Meter.h"
@@ -36,9 +37,11 @@ public:
         a test may tick it by hand. */
     void timerCallback() override;
 
-    /** The clock ticks only while the page is shown; a page shown again starts its meters from what plays now. */
+    /** A page shown again starts its meters from what plays now. */
     void visibilityChanged() override;
-    using juce::Timer::isTimerRunning;
+
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
 
 private:
     template <typename Item>
@@ -83,6 +86,8 @@ private:
         by `describe` from the new value. */
     void bindSlider (juce::Slider& slider, SliderAttachment& attachment, const juce::String& parameterId,
                      std::function<juce::String (float)> describe);
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerTab)
 };

@@ -1,7 +1,6 @@
 #include "pages/SampleTab.h"
 
 #include "editor/EditorMessages.h"
-#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
@@ -84,7 +83,8 @@ bool SampleTab::SlotSnapshot::operator== (const SlotSnapshot& other) const noexc
 }
 
 //==============================================================================
-SampleTab::SampleTab (TinkerbeatAudioProcessor& processor) : drumProcessor (processor.drumProcessor)
+SampleTab::SampleTab (TinkerbeatAudioProcessor& processor)
+    : drumProcessor (processor.drumProcessor), clock (*this, *this, kTicksPerSecond)
 {
     addAndMakeVisible (waveformView);
 
@@ -351,8 +351,6 @@ void SampleTab::handleChosenFile (int lane, int slot, const juce::File& file)
 }
 
 //==============================================================================
-void SampleTab::visibilityChanged() { PageClock::followVisibility (*this, *this, kTicksPerSecond); }
-
 void SampleTab::timerCallback()
 {
     syncFromProcessor();

@@ -1,7 +1,6 @@
 #include "pages/SettingsTab.h"
 
 #include "editor/EditorMessages.h"
-#include "editor/PageClock.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
@@ -27,7 +26,7 @@ void addLabel (juce::Component& page, juce::Label& label, const juce::String& te
 
 } // namespace
 
-SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p)
+SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*this, *this, kTicksPerSecond)
 {
     buildGlobalSwitches();
 
@@ -270,8 +269,6 @@ void SettingsTab::refreshFromParameters()
     if (phaseButton.getButtonText() != phase)
         phaseButton.setButtonText (phase);
 }
-
-void SettingsTab::visibilityChanged() { PageClock::followVisibility (*this, *this, kTicksPerSecond); }
 
 void SettingsTab::timerCallback()
 {

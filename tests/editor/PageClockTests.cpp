@@ -23,9 +23,9 @@ enum Tab
 
 std::array<bool, numTabs> clocksRunning (TinkerbeatAudioProcessorEditor& editor)
 {
-    return { editor.drumTab.isTimerRunning(),  editor.arrangerTab.isTimerRunning(), editor.kitTab.isTimerRunning(),
-             editor.sampleTab.isTimerRunning(), editor.mixerTab.isTimerRunning(),   editor.fxTab.isTimerRunning(),
-             editor.settingsTab.isTimerRunning() };
+    return { editor.drumTab.isClockTicking(),   editor.arrangerTab.isClockTicking(), editor.kitTab.isClockTicking(),
+             editor.sampleTab.isClockTicking(), editor.mixerTab.isClockTicking(),   editor.fxTab.isClockTicking(),
+             editor.settingsTab.isClockTicking() };
 }
 
 /** Shows the page, then another one, so that `tab` has been in front and is hidden now. */
@@ -48,6 +48,23 @@ TEST (PageClocks, OnlyThePageInFrontTicks)
             EXPECT_EQ (running[(size_t) tab], tab == shown)
                 << tabs.getTabNames()[tab] << " page, with " << tabs.getTabNames()[shown] << " in front";
     }
+}
+
+TEST (PageClocks, ThePageInFrontTicksOnItsOwnWithAndWithoutAWindow)
+{
+    // Without a window (an editor painted into an image) the page's timer ticks it; in a window, the window's
+    // refresh clock. Either way the mixer takes the level the engine raised.
+    EditorRig rig;
+    rig.editor->tabs.setCurrentTabIndex (mixer);
+    auto& level = rig.processor->laneLevels[2];
+
+    level = 1.0f;
+    EXPECT_TRUE (pumpUntil ([&level] { return level.load() == 0.0f; }, 5000)) << "no tick without a window";
+
+    DesktopUser user (*rig.editor);
+    level = 1.0f;
+    EXPECT_TRUE (pumpUntil ([&level] { return level.load() == 0.0f; }, 5000)) << "no tick in a window";
+    EXPECT_EQ (rig.editor->mixerTab.faders[2].level, 1.0f);
 }
 
 TEST (PageClocks, APageBroughtBackShowsWhatChangedWhileItWasHiddenBeforeAnyTick)
