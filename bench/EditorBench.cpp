@@ -4,6 +4,7 @@
 // settings) at 2x. Run: build/EditorBench [repeats]. Prints the median and the fastest of the repeats, in
 // milliseconds of CPU time.
 
+#include "bench/BenchHome.h"
 #include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
 
@@ -90,11 +91,7 @@ int main (int argc, char** argv)
 {
     const auto repeats = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
 
-    // A home folder of its own: the editor reads its settings and the user presets from there.
-    const auto home = juce::File::createTempFile ("tinkerbeat-bench-home");
-    home.createDirectory();
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
+    BenchHome home;
     {
         juce::ScopedJuceInitialiser_GUI gui;
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
@@ -118,6 +115,5 @@ int main (int argc, char** argv)
             paintPage (*editor, tab, 2.0f);
     }
 
-    home.deleteRecursively();
     return 0;
 }

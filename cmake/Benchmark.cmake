@@ -1,8 +1,9 @@
 # Benchmarks: programs that print real-time factors and times, never run as tests. TinkerbeatBench times the
 # whole engine; FxBench times the effects section alone, setup by setup; EditorBench times building and painting
-# the editor window; InstanceMemoryBench prints the resident memory each plug-in instance costs.
+# the editor window; EditorIdleBench counts how often an open editor at rest wakes the message thread;
+# InstanceMemoryBench prints the resident memory each plug-in instance costs.
 
-foreach(bench TinkerbeatBench FxBench EditorBench)
+foreach(bench TinkerbeatBench FxBench EditorBench EditorIdleBench)
     add_executable(${bench})
     # Like the tests, they take the shared code's include paths and definitions, not its sources, and the host
     # stand-ins of hosting/; nothing of tests/.
@@ -17,6 +18,7 @@ endforeach()
 target_sources(TinkerbeatBench PRIVATE bench/EngineBench.cpp)
 target_sources(FxBench PRIVATE bench/FxBench.cpp)
 target_sources(EditorBench PRIVATE bench/EditorBench.cpp)
+target_sources(EditorIdleBench PRIVATE bench/EditorIdleBench.cpp)
 
 # InstanceMemoryBench prints the resident memory of the host process per plug-in instance: a host of our own that
 # loads the built bundle, so that it measures what a DAW would.

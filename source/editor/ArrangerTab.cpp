@@ -16,7 +16,7 @@ constexpr int kTimelineHeight = 260;
 } // namespace
 
 ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
-    : processor (processorToUse), drumProcessor (processorToUse.drumProcessor)
+    : processor (processorToUse), drumProcessor (processorToUse.drumProcessor), clock (*this, *this, kTimerHz)
 {
     arrangerToggle.setColour (juce::ToggleButton::textColourId, Theme::gActive->text);
     // The attachment has set the parameter by the time the click handler runs; automation stays silent.
@@ -31,8 +31,6 @@ ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
     caret = chainCount();
     timeline = std::make_unique<ArrangerTimeline> (*this);
     addAndMakeVisible (*timeline);
-
-    startTimerHz (kTimerHz);
 }
 
 ArrangerTab::~ArrangerTab()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageClock.h"
 #include "editor/UserClickButton.h"
 #include "engine/processor/PluginProcessor.h"
 
@@ -59,6 +60,9 @@ public:
     /** One 20 Hz tick: follows the slot in play and its progress, and the polymeter switch. */
     void timerCallback() override;
 
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
+
 private:
     void refreshTimeline();
     int chainCount() const { return drumProcessor.chainCount.load(); }
@@ -71,6 +75,8 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> arrangerAttachment;
     int caret = 0;
     bool lastPolymeter = false;
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArrangerTab)
 };

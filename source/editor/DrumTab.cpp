@@ -23,7 +23,7 @@ int roundHalfAway (double x) { return (int) std::round (x); }
 } // namespace
 
 DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
-    : processor (processorToUse), drumProcessor (processorToUse.drumProcessor)
+    : processor (processorToUse), drumProcessor (processorToUse.drumProcessor), clock (*this, *this, kTimerHz)
 {
     sceneSelector.setListener (this);
     sceneSelector.setCurrentScene (drumProcessor.editingScene.load());
@@ -137,7 +137,6 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
         component->setComponentID (id);
 
     updateButtonStates();
-    startTimerHz (kTimerHz);
 }
 
 DrumTab::~DrumTab()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/NumberDragBox.h"
+#include "editor/PageClock.h"
 #include "editor/SceneSelectorComponent.h"
 #include "editor/StepButton.h"
 #include "editor/UserClickButton.h"
@@ -76,6 +77,9 @@ public:
 
     /** One 20 Hz tick: playheads, lane clocks, follow and the scene row. Repaints only what changed. */
     void timerCallback() override;
+
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
 
     // The controls, reachable by tests and the scripted runs as a user would reach them on screen.
     StepButton& getStepButton (int lane, int step) { return stepButtons[(size_t) lane][(size_t) step]; }
@@ -176,6 +180,8 @@ private:
 
     int gridX = 0, labelX = 0;
     juce::Rectangle<int> topPanel, gridPanel, scenePanel;
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumTab)
 };

@@ -8,7 +8,8 @@
 
 namespace
 {
-constexpr int kMessageTicks = 60; // 2 seconds at 30 Hz
+constexpr int kTicksPerSecond = 30;
+constexpr int kMessageTicks = 2 * kTicksPerSecond;
 
 juce::String missingSamplesWarning (const juce::StringArray& missing)
 {
@@ -37,6 +38,7 @@ void TinkerbeatAudioProcessorEditor::startMessage (const juce::String& text)
     feedbackText = text;
     feedbackTicks = kMessageTicks;
     refreshStrip();
+    startTimerHz (kTicksPerSecond);
 }
 
 void TinkerbeatAudioProcessorEditor::showFeedback (const juce::String& text)
@@ -109,9 +111,12 @@ void TinkerbeatAudioProcessorEditor::refreshStrip()
 
 void TinkerbeatAudioProcessorEditor::timerCallback()
 {
-    // Idle while no message counts down: nothing is touched, nothing repaints.
     if (feedbackTicks > 0 && --feedbackTicks == 0)
         refreshStrip();
+
+    // A window at rest is not woken: the clock runs again with the next message.
+    if (feedbackTicks == 0)
+        stopTimer();
 }
 
 void TinkerbeatAudioProcessorEditor::handleStateRestored()

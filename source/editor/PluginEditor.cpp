@@ -121,7 +121,6 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
     };
 
     openEditors().add (this);
-    startTimerHz (30);
     ready = true;
 
     showFeedback ("Welcome to Tinkerbeat. Let's have some fun!");

@@ -2,6 +2,7 @@
 
 #include "editor/ArrangerTab.h"
 #include "editor/DrumTab.h"
+#include "editor/HoverTooltips.h"
 #include "editor/MessageStrip.h"
 #include "editor/PresetComboBox.h"
 #include "editor/PresetPanel.h"
@@ -85,8 +86,9 @@ public:
     juce::Colour statusColour() const { return messageStrip.getLabel().findColour (juce::Label::textColourId); }
 
     /** One tick of the 30 Hz message clock: counts the transient message down and lets the warning back when it
-        runs out. Does nothing while no message counts down. */
+        runs out. The clock runs only while a message counts down. */
     void timerCallback() override;
+    bool messageClockRunning() const noexcept { return isTimerRunning(); }
 
     //==============================================================================
     TinkerbeatAudioProcessor& audioProcessor;
@@ -190,8 +192,8 @@ public:
     juce::Component content;
 
 private:
-    /** Shows the tooltips that pages set on their controls, inside the scaled content. */
-    juce::TooltipWindow tooltipWindow { &content };
+    /** Shows the tooltips that pages set on their controls, inside the scaled content, while the pointer is over it. */
+    HoverTooltips tooltips { content };
 
     /** The tooltip window's pointer queries can leave a click waiting in the X library's queue; this hands it on. */
     QueuedInputWatch inputWatch { *this };

@@ -5,22 +5,19 @@
 #endif
 #include "editor/QueuedInputWatch.h"
 
-namespace
-{
-// Short enough that a click never waits noticeably; the check itself reads no socket and costs next to nothing.
-constexpr int kCheckIntervalMs = 15;
-} // namespace
-
-QueuedInputWatch::QueuedInputWatch (juce::Component& watchedWindow) : window (watchedWindow)
-{
+// A refresh comes often enough that a click never waits noticeably; the check reads no socket and costs next to
+// nothing. The attachment follows the window onto whatever peer it gets, also one made after this watch.
+QueuedInputWatch::QueuedInputWatch (juce::Component& watchedWindow)
+    : window (watchedWindow)
    #if JUCE_LINUX || JUCE_BSD
-    startTimer (kCheckIntervalMs);
+      , refreshClock (&watchedWindow, [this] { handOnQueuedInput(); })
    #endif
+{
 }
 
-QueuedInputWatch::~QueuedInputWatch() { stopTimer(); }
+QueuedInputWatch::~QueuedInputWatch() = default;
 
-void QueuedInputWatch::timerCallback()
+void QueuedInputWatch::handOnQueuedInput()
 {
    #if JUCE_LINUX || JUCE_BSD
     // The display connection is opened with the first window, which may come after this watch.

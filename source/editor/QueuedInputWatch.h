@@ -10,17 +10,23 @@
     event arrives: a fraction of a second while the pages repaint, for ever in an idle window whose pointer stays
     still. This watch looks at that queue without any I/O and, when something waits in it, has the server send the
     window a message that nobody handles, so that the framework's own reader wakes and handles everything queued,
-    in order. Where the windows are not X11 windows it does nothing. */
-class QueuedInputWatch : private juce::Timer
+    in order. Where the windows are not X11 windows it does nothing.
+
+    It looks once per display refresh, on the clock the framework keeps for each window's painting anyway (60 times
+    a second on most displays), so it adds no wake-up of its own: a window at rest costs no more for it. */
+class QueuedInputWatch
 {
 public:
     explicit QueuedInputWatch (juce::Component& watchedWindow);
-    ~QueuedInputWatch() override;
+    ~QueuedInputWatch();
 
 private:
-    void timerCallback() override;
+    void handOnQueuedInput();
 
     juce::Component& window;
+   #if JUCE_LINUX || JUCE_BSD
+    juce::VBlankAttachment refreshClock;
+   #endif
 
     JUCE_DECLARE_NON_COPYABLE (QueuedInputWatch)
 };

@@ -73,11 +73,12 @@ const SwitchBinding kSwitches[] = {
     { &FXTab::compBypassButton, &FxSection::compBypassed, "Comp",   "bypassed", "enabled" },
 };
 
+constexpr int kTicksPerSecond = 30;
 constexpr int kDelayFreeModeIndex = 1;
 constexpr int kShimmerModeIndex = 4, kDuckedModeIndex = 5, kGatedModeIndex = 6;
 } // namespace
 
-FXTab::FXTab (TinkerbeatAudioProcessor& p) : processor (p)
+FXTab::FXTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*this, *this, kTicksPerSecond)
 {
     const std::pair<juce::Label*, const char*> titles[] = {
         { &delayTitle, "Delay" }, { &reverbTitle, "Reverb" }, { &driveTitle, "Drive" }, { &compTitle, "Master Comp" },
@@ -105,7 +106,6 @@ FXTab::FXTab (TinkerbeatAudioProcessor& p) : processor (p)
     applyThemeColours();
     updateDelayControlsVisibility();
     updateVerbControlsVisibility();
-    startTimerHz (30);
 }
 
 FXTab::~FXTab()
@@ -332,6 +332,23 @@ void FXTab::resized()
     }
 }
 
+std::array<std::atomic<float>*, 4> FXTab::engineLevels() const
+{
+    auto& fx = processor.fxSection;
+    return { &fx.delayReturnLevel, &fx.reverbReturnLevel, &fx.driveLevel, &fx.compGainReduction };
+}
+
+void FXTab::visibilityChanged()
+{
+    // Called before the clock hears of the change, so the tick that catches up reads only what comes from now.
+    if (isVisible() && ! clock.isTicking())
+    {
+        const auto levels = engineLevels();
+        for (size_t i = 0; i < levels.size(); ++i)
+            MeterBallistics::forget (*levels[i], heldLevels[i]);
+    }
+}
+
 void FXTab::timerCallback()
 {
     auto& fx = processor.fxSection;
@@ -349,15 +366,12 @@ void FXTab::timerCallback()
         }
     };
 
-    LevelMeter* const levelMeters[] = { &delayMeter, &reverbMeter, &driveMeter };
-    std::atomic<float>* const levels[] = { &fx.delayReturnLevel, &fx.reverbReturnLevel, &fx.driveLevel };
-    for (size_t i = 0; i < 3; ++i)
-    {
+    const auto levels = engineLevels();
+    for (size_t i = 0; i < levels.size(); ++i)
         heldLevels[i] = MeterBallistics::hold (heldLevels[i], MeterBallistics::take (*levels[i]));
-        show (*levelMeters[i], MeterBallistics::barFraction (heldLevels[i]));
-    }
 
-    // Gain reduction in dB, full at 20 dB.
-    heldLevels[3] = MeterBallistics::hold (heldLevels[3], MeterBallistics::take (fx.compGainReduction));
-    show (compMeter, juce::jlimit (0.0f, 1.0f, heldLevels[3] / 20.0f));
+    show (delayMeter, MeterBallistics::barFraction (heldLevels[0]));
+    show (reverbMeter, MeterBallistics::barFraction (heldLevels[1]));
+    show (driveMeter, MeterBallistics::barFraction (heldLevels[2]));
+    show (compMeter, juce::jlimit (0.0f, 1.0f, heldLevels[3] / 20.0f)); // gain reduction in dB, full at 20 dB
 }

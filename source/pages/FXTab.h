@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageClock.h"
 #include "engine/processor/PluginProcessor.h"
 #include "pages/LevelMeter.h"
 
@@ -38,7 +39,16 @@ public:
         The page's timer calls it; a test may tick it by hand. */
     void timerCallback() override;
 
+    /** A page shown again starts its meters from what plays now. */
+    void visibilityChanged() override;
+
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
+
 private:
+    /** The effects section's four levels, in the order of `heldLevels`. */
+    std::array<std::atomic<float>*, 4> engineLevels() const;
+
     TinkerbeatAudioProcessor& processor;
 
 public:
@@ -78,6 +88,8 @@ private:
     void buildSwitches();
     void buildControls();
     void installValueHandlers();
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXTab)
 };

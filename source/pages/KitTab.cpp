@@ -5,8 +5,12 @@
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
 
+#include <algorithm>
+
 namespace
 {
+constexpr int kTicksPerSecond = 30;
+
 /** Top of lane L's row: Kick at the bottom (483), Cymbal at the top (56). */
 int rowY (int lane) { return 483 - 61 * lane; }
 
@@ -15,7 +19,8 @@ bool isOn (const std::atomic<float>* rawValue) { return rawValue != nullptr && r
 
 using SampleFileLoading::slotRefName;
 
-KitTab::KitTab (TinkerbeatAudioProcessor& p) : processor (p), drumProcessor (p.drumProcessor)
+KitTab::KitTab (TinkerbeatAudioProcessor& p)
+    : processor (p), drumProcessor (p.drumProcessor), clock (*this, *this, kTicksPerSecond)
 {
     for (int slot = 0; slot < kSlots; ++slot)
     {
@@ -46,7 +51,6 @@ KitTab::KitTab (TinkerbeatAudioProcessor& p) : processor (p), drumProcessor (p.d
 
     applyThemeColours();
     refreshAll();
-    startTimerHz (30);
 }
 
 KitTab::~KitTab()
@@ -169,6 +173,19 @@ void KitTab::mouseDown (const juce::MouseEvent& event)
             auditionSlot (lane, slot);
             return;
         }
+    }
+}
+
+void KitTab::visibilityChanged()
+{
+    // A flash lasts a few ticks; one for a hit long past would show what is no longer happening.
+    // Called before the clock hears of the change, so the tick that catches up finds nothing to flash.
+    if (isVisible() && ! clock.isTicking())
+    {
+        for (int lane = 0; lane < kLanes; ++lane)
+            lastHitCounts[lane] = drumProcessor.hitCounters[lane].load();
+        for (auto& lane : flashLevels)
+            std::fill (std::begin (lane), std::end (lane), 0.0f);
     }
 }
 

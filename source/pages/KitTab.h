@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageClock.h"
 #include "engine/processor/PluginProcessor.h"
 #include "pages/SlotIconButtons.h"
 
@@ -44,6 +45,12 @@ public:
     /** One tick of the 30 Hz clock. */
     void timerCallback() override;
 
+    /** A page shown again forgets the hits it missed: they have had their flash. */
+    void visibilityChanged() override;
+
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
+
     void mouseDown (const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
@@ -73,6 +80,8 @@ private:
     std::atomic<float>* muteValues[kLanes] {};
     std::atomic<float>* soloValues[kLanes] {};
     std::unique_ptr<juce::FileChooser> fileChooser;
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitTab)
 };

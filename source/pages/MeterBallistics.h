@@ -15,6 +15,14 @@ inline constexpr float kFallPerTick = 0.85f;
 /** Takes the level the audio thread raised since the last read and leaves 0 in its place. */
 inline float take (std::atomic<float>& source) noexcept { return source.exchange (0.0f); }
 
+/** Forgets a level and its hold: what the engine raised while no page read it is stale by the time a page shows
+    again, and a bar starts from what plays now. */
+inline void forget (std::atomic<float>& source, float& held) noexcept
+{
+    source.exchange (0.0f);
+    held = 0.0f;
+}
+
 /** The new held value after a tick that read `incoming`. */
 inline float hold (float held, float incoming) noexcept { return std::max (kFallPerTick * held, incoming); }
 

@@ -10,6 +10,7 @@
 namespace
 {
 constexpr int kNumStrips = TinkerbeatAudioProcessor::kNumLanes + 1;
+constexpr int kTicksPerSecond = 30;
 
 void styleKnob (juce::Slider& knob)
 {
@@ -27,7 +28,7 @@ void addLabel (juce::Component& page, juce::Label& label, const juce::String& te
 
 } // namespace
 
-MixerTab::MixerTab (TinkerbeatAudioProcessor& p) : processor (p)
+MixerTab::MixerTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*this, *this, kTicksPerSecond)
 {
     for (int lane = 0; lane < TinkerbeatAudioProcessor::kNumLanes; ++lane)
         buildLaneStrip (lane);
@@ -37,7 +38,6 @@ MixerTab::MixerTab (TinkerbeatAudioProcessor& p) : processor (p)
     // Every new page opens on the sends and drive; with no parent yet, the switch posts nothing.
     setFxView (true);
     applyThemeColours();
-    startTimerHz (30);
 }
 
 MixerTab::~MixerTab()
@@ -280,18 +280,28 @@ void MixerTab::resized()
     masterVolLabel.setBounds (x0, 534, a, 18);
 }
 
+std::atomic<float>& MixerTab::levelOfStrip (int strip) const
+{
+    return strip == TinkerbeatAudioProcessor::kNumLanes ? processor.masterLevel : processor.laneLevels[strip];
+}
+
+void MixerTab::visibilityChanged()
+{
+    // Called before the clock hears of the change, so the tick that catches up reads only what comes from now.
+    if (isVisible() && ! clock.isTicking())
+        for (int k = 0; k < kNumStrips; ++k)
+            MeterBallistics::forget (levelOfStrip (k), meterHold[(size_t) k]);
+}
+
 void MixerTab::timerCallback()
 {
     for (int k = 0; k < kNumStrips; ++k)
     {
-        const auto isMaster = k == TinkerbeatAudioProcessor::kNumLanes;
-        auto& source = isMaster ? processor.masterLevel : processor.laneLevels[k];
         auto& held = meterHold[(size_t) k];
-
-        held = MeterBallistics::hold (held, MeterBallistics::take (source));
+        held = MeterBallistics::hold (held, MeterBallistics::take (levelOfStrip (k)));
 
         // Only a bar that moves is repainted: a held value still falling below -60 dB shows nothing new.
-        auto& fader = isMaster ? masterFader : faders[(size_t) k];
+        auto& fader = k == TinkerbeatAudioProcessor::kNumLanes ? masterFader : faders[(size_t) k];
         const auto level = MeterBallistics::barFraction (held);
         if (level != fader.level)
         {

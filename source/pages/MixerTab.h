@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageClock.h"
 #include "editor/UserClickButton.h"
 #include "engine/processor/PluginProcessor.h"
 #include "pages/Meter.h"
@@ -36,6 +37,12 @@ public:
         a test may tick it by hand. */
     void timerCallback() override;
 
+    /** A page shown again starts its meters from what plays now. */
+    void visibilityChanged() override;
+
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
+
 private:
     template <typename Item>
     using Lanes = std::array<Item, TinkerbeatAudioProcessor::kNumLanes>;
@@ -71,6 +78,7 @@ private:
     /** Held level of each meter, linear: lanes 0..7, then the master. */
     std::array<float, TinkerbeatAudioProcessor::kNumLanes + 1> meterHold {};
 
+    std::atomic<float>& levelOfStrip (int strip) const;
     void buildLaneStrip (int lane);
     void buildMasterStrip();
 
@@ -78,6 +86,8 @@ private:
         by `describe` from the new value. */
     void bindSlider (juce::Slider& slider, SliderAttachment& attachment, const juce::String& parameterId,
                      std::function<juce::String (float)> describe);
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerTab)
 };

@@ -8,6 +8,8 @@
 
 namespace
 {
+constexpr int kTicksPerSecond = 30;
+
 struct Selection
 {
     int lane;
@@ -81,7 +83,8 @@ bool SampleTab::SlotSnapshot::operator== (const SlotSnapshot& other) const noexc
 }
 
 //==============================================================================
-SampleTab::SampleTab (TinkerbeatAudioProcessor& processor) : drumProcessor (processor.drumProcessor)
+SampleTab::SampleTab (TinkerbeatAudioProcessor& processor)
+    : drumProcessor (processor.drumProcessor), clock (*this, *this, kTicksPerSecond)
 {
     addAndMakeVisible (waveformView);
 
@@ -145,7 +148,6 @@ SampleTab::SampleTab (TinkerbeatAudioProcessor& processor) : drumProcessor (proc
 
     applyThemeColours();
     syncFromProcessor();
-    startTimerHz (30);
 }
 
 SampleTab::~SampleTab()

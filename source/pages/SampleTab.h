@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageClock.h"
 #include "engine/processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,6 +48,9 @@ public:
 
     /** One tick of the 30 Hz clock. */
     void timerCallback() override;
+
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
 
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
@@ -130,6 +134,8 @@ public:
 private:
     std::array<juce::Slider*, 7> knobs() noexcept;
     std::array<juce::Label*, 7> captions() noexcept;
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleTab)
 };

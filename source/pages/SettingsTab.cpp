@@ -7,6 +7,8 @@
 
 namespace
 {
+constexpr int kTicksPerSecond = 10;
+
 const juce::String kNotMappedTip { "The host has not enabled this output. Its direct audio is silent until enabled." };
 const juce::String kMappedTip { "Stereo output. Connect this output in your host." };
 
@@ -24,7 +26,7 @@ void addLabel (juce::Component& page, juce::Label& label, const juce::String& te
 
 } // namespace
 
-SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p)
+SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*this, *this, kTicksPerSecond)
 {
     buildGlobalSwitches();
 
@@ -51,7 +53,6 @@ SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p)
 
     applyThemeColours();
     refreshFromParameters();
-    startTimerHz (10);
 }
 
 SettingsTab::~SettingsTab()

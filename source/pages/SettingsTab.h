@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageClock.h"
 #include "editor/StepperControl.h"
 #include "editor/UserClickButton.h"
 #include "engine/processor/PluginProcessor.h"
@@ -41,6 +42,9 @@ public:
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** True while the page is shown, and so its clock ticks. */
+    bool isClockTicking() const noexcept { return clock.isTicking(); }
 
 private:
     void timerCallback() override;
@@ -109,6 +113,8 @@ private:
     void buildGlobalSwitches();
     void buildLaneRow (int lane);
     void buildLinks();
+
+    PageClock clock; // last, so that it stops first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsTab)
 };

@@ -1,5 +1,6 @@
 // What the window leaves behind and what it does while idle: a dialog still open when it closes is freed, page
-// tooltips are shown, and the 30 Hz clock asks for no repaint once no message counts down.
+// tooltips are shown while the pointer is over the window, and the 30 Hz clock asks for no repaint once no message
+// counts down.
 
 #include "EditorRig.h"
 
@@ -30,6 +31,33 @@ TEST (EditorLifecycle, DialogStillOpenWhenTheWindowClosesIsFreed)
     delete watch.getComponent();
 }
 
+namespace
+{
+juce::TooltipWindow* tooltipWindowOf (TinkerbeatAudioProcessorEditor& editor)
+{
+    for (auto* child : editor.content.getChildren())
+        if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+            return window;
+    return nullptr;
+}
+} // namespace
+
+TEST (EditorLifecycle, TooltipWindowAsksForThePointerOnlyWhileThePointerIsOverTheWindow)
+{
+    EditorRig rig;
+    DesktopUser user (*rig.editor);
+    dispatchPendingMessages();
+    EXPECT_EQ (tooltipWindowOf (*rig.editor), nullptr) << "a tooltip window polls the pointer in an untouched window";
+
+    user.moveTo (rig.editor->drumTab, { 30, 30 });
+    dispatchPendingMessages();
+    EXPECT_NE (tooltipWindowOf (*rig.editor), nullptr) << "the pointer came, the tooltips did not";
+
+    user.moveTo (*rig.editor, { -20, -20 });
+    dispatchPendingMessages();
+    EXPECT_EQ (tooltipWindowOf (*rig.editor), nullptr) << "the pointer left, the tooltip window stayed";
+}
+
 TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)
 {
     EditorRig rig;
@@ -41,13 +69,11 @@ TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)
     rig.editor->drumTab.addAndMakeVisible (control);
     control.setBounds (40, 80, 80, 26);
 
-    juce::TooltipWindow* tip = nullptr;
-    for (auto* child : rig.editor->content.getChildren())
-        if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
-            tip = window;
-    ASSERT_NE (tip, nullptr) << "the editor has no tooltip window";
-
     screen.hover (control);
+    juce::TooltipWindow* tip = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (tip = tooltipWindowOf (*rig.editor)) != nullptr; }, 2000))
+        << "the editor has no tooltip window while the pointer is over it";
+
     for (int i = 0; i < 40 && ! tip->isVisible(); ++i)
         OnScreen::settle (50);
 

@@ -24,6 +24,24 @@ TEST (StatusStrip, WelcomeMessageLivesExactlyTwoSeconds)
     EXPECT_EQ (rig.stripText(), "");
 }
 
+TEST (StatusStrip, TheClockRunsOnlyWhileAMessageCountsDown)
+{
+    EditorRig rig;
+    EXPECT_TRUE (rig.editor->messageClockRunning()) << "the welcome message counts down";
+    rig.clearWelcome();
+    EXPECT_FALSE (rig.editor->messageClockRunning()) << "the clock woke the idle window";
+
+    rig.editor->setStickyWarning ("Missing sample(s): Kick 1");
+    EXPECT_FALSE (rig.editor->messageClockRunning()) << "a warning stays without a clock";
+
+    // The clock starts again with the next message and, running by itself, lets it go.
+    rig.editor->showFeedback ("Saved");
+    EXPECT_TRUE (rig.editor->messageClockRunning());
+    EXPECT_TRUE (pumpUntil ([&rig] { return rig.stripText() != "Saved"; }, 10000)) << "the message never ran out";
+    EXPECT_EQ (rig.stripText(), "Missing sample(s): Kick 1");
+    EXPECT_FALSE (rig.editor->messageClockRunning());
+}
+
 TEST (StatusStrip, NewMessageReplacesTheShownOneAndRestartsItsLife)
 {
     EditorRig rig;

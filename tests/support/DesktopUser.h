@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/XErrors.h"
+#include "hosting/XErrors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -127,6 +127,9 @@ public:
         clock += 20;
         send (target, local, {});
     }
+
+    /** The pointer moves to `local` with no button down; a point outside the window takes it off the window. */
+    void moveTo (juce::Component& target, juce::Point<int> local) { release (target, local); }
 
     /** A key press as the window delivers it: to the component with the keyboard focus, else to the window. */
     bool pressKey (const juce::KeyPress& key)

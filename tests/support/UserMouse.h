@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/XErrors.h"
+#include "hosting/XErrors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

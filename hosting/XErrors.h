@@ -2,10 +2,11 @@
 
 #include <dlfcn.h>
 
-/** Outside a JUCE application the framework leaves Xlib's default error handler in place, which ends the process
-    at the first harmless X error: a window property naming an atom that a display without a window manager lacks,
-    or a focus query naming a window that another test process on the shared display has just closed. Errors are
-    ignored instead, as the framework does for applications; the handler is installed once per process. */
+/** Outside a JUCE application (a test, a benchmark) the framework leaves Xlib's default error handler in place,
+    which ends the process at the first harmless X error: a window property naming an atom that a display without
+    a window manager lacks, or a focus query naming a window that another test process on the shared display has
+    just closed. Errors are ignored instead, as the framework does for applications; the handler is installed once
+    per process. */
 inline void ignoreXErrors()
 {
     static const bool installed = []
