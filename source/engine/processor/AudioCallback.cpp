@@ -95,15 +95,19 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     if (! applying)
         lastSeenGeneration = generation;
 
+    // The scene choice and the clock read the block where the clock places it, so both agree on which sample
+    // each step and each arranger entry begins on.
+    const auto beatsPerSample = transport.bpm / (sampleRate * 60.0);
+    const auto span = drumProcessor.placeBlock (transport.playing, transport.position, numSamples, beatsPerSample);
+
     const auto arrangerOn = globalParams.arrangerOn.isOn();
     if (! applying)
-        chooseScene (transport, arrangerOn);
+        chooseScene (transport.playing, span, arrangerOn);
 
     lastPlaying = transport.playing;
     lastArrangerOn = arrangerOn;
 
-    const auto beatsPerSample = transport.bpm / (sampleRate * 60.0);
-    drumProcessor.process (transport.playing, transport.position, applying, landed, numSamples, beatsPerSample);
+    drumProcessor.process (transport.playing, span.start, applying, landed, numSamples, span.beatsPerSample);
 
     if (wrapperType == wrapperType_Standalone && transport.playing)
         standalonePosition += (double) numSamples * beatsPerSample;
@@ -164,9 +168,9 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     renderAuditionVoice (mainBus); // the preview comes after the master chain and is not metered
 }
 
-void TinkerbeatAudioProcessor::chooseScene (const Transport& transport, bool arrangerOn)
+void TinkerbeatAudioProcessor::chooseScene (bool playing, const DrumProcessor::BlockSpan& span, bool arrangerOn)
 {
-    const auto transportStarted = transport.playing && ! lastPlaying;
+    const auto transportStarted = playing && ! lastPlaying;
 
     if (transportStarted)
         drumProcessor.hostScene.exchange (-1);
@@ -174,7 +178,7 @@ void TinkerbeatAudioProcessor::chooseScene (const Transport& transport, bool arr
         drumProcessor.hostScene.exchange (-1);
 
     if (arrangerOn)
-        drumProcessor.tickArranger (transport.position, transport.playing);
+        drumProcessor.tickArranger (span.firstSampleBeat(), playing);
     else
         drumProcessor.followEditingScene();
 

@@ -159,7 +159,7 @@ private:
     // The audio loop, stage by stage (AudioCallback.cpp).
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiOut, int midiOffset, const Transport& transport);
     Transport readTransport();
-    void chooseScene (const Transport& transport, bool arrangerOn);
+    void chooseScene (bool playing, const DrumProcessor::BlockSpan& span, bool arrangerOn);
     void updateAudibility();
     bool anyLaneBusy() const;
     void renderLaneStrip (int lane, int numSamples, bool soundOn);
