@@ -242,6 +242,7 @@ void FxSection::processReturns (juce::AudioBuffer<float>& main, int numChannels,
         }
 
         reverb.updateMode (readReverbSettings());
+        delay.skip (n);
     }
     else
     {
