@@ -95,6 +95,7 @@ public:
         float velocity = 0.0f;  // 0 .. 1
         bool sequenced = false; // fired by the clock, so sent as a MIDI note; live hits never are
         bool started = false;
+        bool wokeLane = false;  // its voice started on a silent lane: no voice and no tail sounded before it
     };
 
     /** The most hits one lane keeps for one block. Only steps shorter than 1/32 of the block come near it;

@@ -242,3 +242,39 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocatingOrFreeing)
 
     EXPECT_EQ (heapCalls, 0u);
 }
+
+TEST (RealTimeSafety, LanesFallingSilentAndWakingInsideBlocksNeverAllocate)
+{
+    // Short clicks on scattered steps: every lane falls silent and wakes again inside the blocks, through crushing
+    // drives and a tape delay that sleeps between the sounds, under a host that rounds its position to ticks.
+    EngineHarness h (44100.0, 1024);
+    h.clearPattern();
+    for (int lane = 0; lane < 8; ++lane)
+    {
+        h.processor.drumProcessor.patterns[0][lane][(lane * 3) % 16] = 1;
+        h.processor.drumProcessor.patterns[0][lane][(lane * 3 + 7) % 16] = 1;
+        h.loadConstantSample (lane, 0, 0.5f, 300);
+        h.set (juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + "drive", 0.6f);
+    }
+    h.set ("drumsatcrush", 0.5f);
+    h.set ("drumdelaymode", 3.0f);
+    h.set ("drumkickdelaysend", 0.5f);
+    h.prepare();
+
+    juce::AudioBuffer<float> block (2, 1024);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    std::size_t heapCalls = 0;
+
+    for (int b = 0; b < 600; ++b)
+    {
+        h.playHead.ppq = std::round (b * 1024 * 120.0 / (60.0 * 44100.0) * 1920.0) / 1920.0;
+        midi.clear();
+        const AllocationCounterScope counter;
+        h.processor.processBlock (block, midi);
+        heapCalls += counter.count();
+    }
+
+    EXPECT_EQ (heapCalls, 0u);
+    EXPECT_GT (h.processor.drumProcessor.hitCounters[7].load(), 10);
+}
