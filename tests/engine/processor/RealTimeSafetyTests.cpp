@@ -43,6 +43,29 @@ void makeBusy (EngineHarness& h)
     dp.setLaneStarMode (2, true);
 }
 
+/** Renders `numBlocks` blocks of the harness's size and counts the heap calls made inside processBlock;
+    `beforeBlock`, when given, runs before each block with its index. */
+std::size_t heapCallsWhileRendering (EngineHarness& h, int numBlocks, const std::function<void (int)>& beforeBlock = {})
+{
+    juce::AudioBuffer<float> block (h.processor.getTotalNumOutputChannels(), h.blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    std::size_t heapCalls = 0;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        if (beforeBlock)
+            beforeBlock (b);
+
+        midi.clear();
+        const AllocationCounterScope counter;
+        h.processor.processBlock (block, midi);
+        heapCalls += counter.count();
+    }
+
+    return heapCalls;
+}
+
 /** Keeps the optimiser from pairing up and removing an allocation and its free. */
 void* escape (void* block)
 {
@@ -211,22 +234,7 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocatingOrFreeing)
     makeBusy (h);
     h.prepare();
 
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
     std::size_t heapCalls = 0;
-    auto renderSome = [&] (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            midi.clear();
-            const AllocationCounterScope counter;
-            h.processor.processBlock (block, midi);
-            heapCalls += counter.count();
-        }
-    };
-
     for (int delayMode = 0; delayMode < 4; ++delayMode)
         for (int verbMode = 0; verbMode < 7; ++verbMode)
             for (int character = 0; character < 5; ++character)
@@ -234,11 +242,11 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocatingOrFreeing)
                 h.set ("drumdelaymode", (float) delayMode);
                 h.set ("drumverbmode", (float) verbMode);
                 h.set ("drumsatchar", (float) character);
-                renderSome (3);
+                heapCalls += heapCallsWhileRendering (h, 3);
             }
 
     h.processor.fxSection.flushRequested = true;
-    renderSome (10);
+    heapCalls += heapCallsWhileRendering (h, 10);
 
     EXPECT_EQ (heapCalls, 0u);
 }
@@ -261,19 +269,10 @@ TEST (RealTimeSafety, LanesFallingSilentAndWakingInsideBlocksNeverAllocate)
     h.set ("drumkickdelaysend", 0.5f);
     h.prepare();
 
-    juce::AudioBuffer<float> block (2, 1024);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-    std::size_t heapCalls = 0;
-
-    for (int b = 0; b < 600; ++b)
+    const auto heapCalls = heapCallsWhileRendering (h, 600, [&] (int b)
     {
         h.playHead.ppq = std::round (b * 1024 * 120.0 / (60.0 * 44100.0) * 1920.0) / 1920.0;
-        midi.clear();
-        const AllocationCounterScope counter;
-        h.processor.processBlock (block, midi);
-        heapCalls += counter.count();
-    }
+    });
 
     EXPECT_EQ (heapCalls, 0u);
     EXPECT_GT (h.processor.drumProcessor.hitCounters[7].load(), 10);
