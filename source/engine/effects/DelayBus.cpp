@@ -67,6 +67,7 @@ void DelayBus::prepare (double newSampleRate)
     delayTime.reset ((int) std::floor (0.08 * sampleRate));
 
     clear();
+    tapePhase = 0.0;
 }
 
 void DelayBus::clear() noexcept
@@ -74,7 +75,12 @@ void DelayBus::clear() noexcept
     delayLine.clear();
     delayTimeReady = false;
     feedbackState[0] = feedbackState[1] = 0.0f;
-    tapePhase = 0.0;
+}
+
+void DelayBus::skip (int numSamples) noexcept
+{
+    if (numSamples > 0)
+        tapePhase = std::fmod (tapePhase + tapePhaseStep() * numSamples, 1.0);
 }
 
 float DelayBus::process (float* left, float* right, int numSamples, const DelaySettings& settings, double bpm,
@@ -139,11 +145,13 @@ void DelayBus::processPingPong (float* left, float* right, int numSamples, float
 void DelayBus::processTape (float* left, float* right, int numSamples, float feedback, float coef) noexcept
 {
     // A 0.5 Hz sine: exact at the block start, then rotated sample by sample instead of calling sin each time.
-    const auto phaseStep = 0.5 / sampleRate;
+    // The rotation runs in double precision: in float its error grows with the block's length, and the wobble
+    // would then depend on where the blocks begin.
+    const auto phaseStep = tapePhaseStep();
     const auto angleStep = juce::MathConstants<double>::twoPi * phaseStep;
-    const auto rotateCos = (float) std::cos (angleStep), rotateSin = (float) std::sin (angleStep);
-    auto sine = (float) std::sin (juce::MathConstants<double>::twoPi * tapePhase);
-    auto cosine = (float) std::cos (juce::MathConstants<double>::twoPi * tapePhase);
+    const auto rotateCos = std::cos (angleStep), rotateSin = std::sin (angleStep);
+    auto sine = std::sin (juce::MathConstants<double>::twoPi * tapePhase);
+    auto cosine = std::cos (juce::MathConstants<double>::twoPi * tapePhase);
 
     tapePhase = std::fmod (tapePhase + phaseStep * numSamples, 1.0);
 
@@ -160,7 +168,7 @@ void DelayBus::processTape (float* left, float* right, int numSamples, float fee
         cosine = cosine * rotateCos - sine * rotateSin;
         sine = nextSine;
 
-        const auto wobble = sine * d * 0.002f;
+        const auto wobble = (float) sine * d * 0.002f;
 
         // The right input never depends on the left echo of the same sample, so both sides are written first.
         line.push (tapeSaturate (stateL * feedback) + left[i], tapeSaturate (stateR * feedback) + right[i]);

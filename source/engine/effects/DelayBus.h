@@ -33,8 +33,12 @@ public:
     /** Sizes the line for four seconds at this rate and clears everything. Message thread. */
     void prepare (double sampleRate);
 
-    /** Forgets every echo; the next time is taken without a glide. */
+    /** Forgets every echo; the next time is taken without a glide. The tape wobble keeps its phase. */
     void clear() noexcept;
+
+    /** Lets `numSamples` samples pass unheard (the effects asleep): the tape wobble moves on as if they had been
+        played, so that where it stands does not depend on the blocks in which the delay slept. */
+    void skip (int numSamples) noexcept;
 
     /** Processes the bus in place and returns the block's target delay time in samples. stereoMain false
         plays "Ping Pong" as "Normal", since a mono output could not tell the sides apart. */
@@ -47,6 +51,9 @@ private:
     void processPingPong (float* left, float* right, int numSamples, float feedback, float coef) noexcept;
     void processTape (float* left, float* right, int numSamples, float feedback, float coef) noexcept;
     void processPlain (float* left, float* right, int numSamples, float feedback, float coef) noexcept;
+
+    /** How far the tape wobble's 0.5 Hz cycle moves per sample. */
+    double tapePhaseStep() const noexcept { return 0.5 / sampleRate; }
 
     using TimeGlide = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 

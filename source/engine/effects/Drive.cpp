@@ -459,6 +459,16 @@ void DriveBank::run (juce::AudioBuffer<float>& buffer, float amount, int slotInd
     }
 }
 
+void DriveBank::restartCrusher (int slotIndex) noexcept
+{
+    if (slotIndex < 0 || slotIndex >= kNumSlots)
+        return;
+
+    auto& slot = slots[(size_t) slotIndex];
+    slot.crushPhase = 1.0f;
+    slot.crushHold[0] = slot.crushHold[1] = 0.0f;
+}
+
 void DriveBank::bypass (DriveSlot& slot) noexcept
 {
     slot.dcPrimed = false;

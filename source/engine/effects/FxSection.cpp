@@ -143,10 +143,13 @@ void FxSection::runDrive (juce::AudioBuffer<float>& buffer, float amount, int sl
     drives.run (buffer, amount, slot, numSamples, stereo);
 }
 
-void FxSection::applyDrive (juce::AudioBuffer<float>& laneBuffer, int lane, int numSamples) noexcept
+void FxSection::applyDrive (juce::AudioBuffer<float>& laneBuffer, int lane, int numSamples, bool restartCrusher) noexcept
 {
     if (lane < 0 || lane >= DrumLanes::kNumLanes)
         return;
+
+    if (restartCrusher)
+        drives.restartCrusher (lane);
 
     runDrive (laneBuffer, params.laneDrive[(size_t) lane].get() * driveAmountScale, lane, numSamples, true);
 }
@@ -242,6 +245,7 @@ void FxSection::processReturns (juce::AudioBuffer<float>& main, int numChannels,
         }
 
         reverb.updateMode (readReverbSettings());
+        delay.skip (n);
     }
     else
     {

@@ -45,8 +45,10 @@ public:
     /** Starts a block: takes a pending flush, clears the send buses, reads the drive settings. */
     void beginBlock (int numSamples) noexcept;
 
-    /** Runs the lane's drive on its stereo buffer in place. */
-    void applyDrive (juce::AudioBuffer<float>& laneBuffer, int lane, int numSamples) noexcept;
+    /** Runs the lane's drive on its stereo buffer in place. With `restartCrusher` its crusher starts afresh on the
+        buffer's first sample (a hit that wakes the silent lane), so that its hold grid follows the hits and not
+        the blocks. */
+    void applyDrive (juce::AudioBuffer<float>& laneBuffer, int lane, int numSamples, bool restartCrusher = false) noexcept;
 
     /** Adds channels 0 and 1 of a lane's (or pad's) buffer to the send buses at the lane's send amounts x gain. */
     void addToSends (const juce::AudioBuffer<float>& source, int lane, float gain, int numSamples) noexcept;

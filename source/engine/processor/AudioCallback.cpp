@@ -95,15 +95,19 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     if (! applying)
         lastSeenGeneration = generation;
 
+    // The scene choice and the clock read the block where the clock places it, so both agree on which sample
+    // each step and each arranger entry begins on.
+    const auto beatsPerSample = transport.bpm / (sampleRate * 60.0);
+    const auto span = drumProcessor.placeBlock (transport.playing, transport.position, numSamples, beatsPerSample);
+
     const auto arrangerOn = globalParams.arrangerOn.isOn();
     if (! applying)
-        chooseScene (transport, arrangerOn);
+        chooseScene (transport.playing, span, arrangerOn);
 
     lastPlaying = transport.playing;
     lastArrangerOn = arrangerOn;
 
-    const auto beatsPerSample = transport.bpm / (sampleRate * 60.0);
-    drumProcessor.process (transport.playing, transport.position, applying, landed, numSamples, beatsPerSample);
+    drumProcessor.process (transport.playing, span.start, applying, landed, numSamples, span.beatsPerSample);
 
     if (wrapperType == wrapperType_Standalone && transport.playing)
         standalonePosition += (double) numSamples * beatsPerSample;
@@ -164,9 +168,9 @@ void TinkerbeatAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, ju
     renderAuditionVoice (mainBus); // the preview comes after the master chain and is not metered
 }
 
-void TinkerbeatAudioProcessor::chooseScene (const Transport& transport, bool arrangerOn)
+void TinkerbeatAudioProcessor::chooseScene (bool playing, const DrumProcessor::BlockSpan& span, bool arrangerOn)
 {
-    const auto transportStarted = transport.playing && ! lastPlaying;
+    const auto transportStarted = playing && ! lastPlaying;
 
     if (transportStarted)
         drumProcessor.hostScene.exchange (-1);
@@ -174,7 +178,7 @@ void TinkerbeatAudioProcessor::chooseScene (const Transport& transport, bool arr
         drumProcessor.hostScene.exchange (-1);
 
     if (arrangerOn)
-        drumProcessor.tickArranger (transport.position, transport.playing);
+        drumProcessor.tickArranger (span.firstSampleBeat(), playing);
     else
         drumProcessor.followEditingScene();
 
@@ -239,6 +243,20 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
     int numStretches = 0;
     scaledStretches[(size_t) numStretches++] = { 0, scale };
 
+    // The parts of the block in which the lane sounds: from the block's start or a hit that wakes it, to where
+    // the last of its voice and tail ends or the block's end. A hit on the first sample started before the strip.
+    std::array<SoundingPart, DrumProcessor::kMaxBlockHits + 1> parts;
+    int numParts = 0;
+    auto partStart = dp.voiceActive[lane] || dp.retriggerTails[lane].active ? 0 : -1;
+    auto partWoke = hitAtBlockStart && dp.blockHits[lane][0].wokeLane;
+    const auto endPartAt = [&] (int silentAt)
+    {
+        if (silentAt >= 0 && partStart >= 0)
+            parts[(size_t) numParts++] = { partStart, silentAt, partWoke };
+        if (silentAt >= 0)
+            partStart = -1;
+    };
+
     // The block in stretches between the hits that start inside it: on a hit's own sample the sounding voice
     // becomes the tail and fades from there, so it is heard whole right up to the new hit.
     int from = 0;
@@ -248,19 +266,24 @@ void TinkerbeatAudioProcessor::renderLaneStrip (int lane, int numSamples, bool s
             continue;
 
         const auto at = juce::jlimit (from, numSamples, dp.blockHits[lane][i].offset);
-        renderLaneStretch (lane, from, at - from, gains, scale, gainL, gainR);
+        endPartAt (renderLaneStretch (lane, from, at - from, gains, scale, gainL, gainR));
         dp.startBlockHit (lane, i);
+        if (partStart < 0)
+        {
+            partStart = at;
+            partWoke = dp.blockHits[lane][i].wokeLane;
+        }
         gains = soundingGains (lane);
         scale = gains.loudest();
         scaledStretches[(size_t) numStretches++] = { at, scale };
         from = at;
     }
-    renderLaneStretch (lane, from, numSamples - from, gains, scale, gainL, gainR);
+    endPartAt (renderLaneStretch (lane, from, numSamples - from, gains, scale, gainL, gainR));
+    endPartAt (partStart >= 0 ? numSamples : -1);
 
     auto& eq = laneEq[(size_t) lane];
     eq.setGains ((double) (float) sampleRate, params.eqLow.get(), params.eqMid.get(), params.eqHigh.get());
-    eq.process (voiceScratch.getWritePointer (0), voiceScratch.getWritePointer (1), numSamples);
-    fxSection.applyDrive (voiceScratch, lane, numSamples);
+    equaliseAndDrive (lane, parts.data(), numParts);
 
     // Back to the sounds' own level, stretch by stretch.
     for (int i = 0; i < numStretches; ++i)
@@ -288,19 +311,46 @@ TinkerbeatAudioProcessor::SoundingGains TinkerbeatAudioProcessor::soundingGains 
              tail.active ? slotGain (dp.soundingSlot (lane, tail.slot)) * tail.velocity : 0.0f };
 }
 
-void TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int length, SoundingGains gains, float scale,
-                                                  float gainL, float gainR)
+int TinkerbeatAudioProcessor::renderLaneStretch (int lane, int start, int length, SoundingGains gains, float scale,
+                                                 float gainL, float gainR)
 {
     if (length <= 0)
-        return;
+        return -1;
 
     auto& dp = drumProcessor;
     auto& tail = dp.retriggerTails[lane];
     const auto voiceRel = scale > 0.0f ? gains.voice / scale : 0.0f;
     const auto tailRel = scale > 0.0f ? gains.tail / scale : 0.0f;
+    const auto wasSounding = dp.voiceActive[lane] || tail.active;
 
     juce::AudioBuffer<float> stretch (voiceScratch.getArrayOfWritePointers(), 2, start, length);
-    renderLaneVoice (lane, stretch, length, gainL * voiceRel, gainR * voiceRel); // writes the whole stretch
+    auto sounded = renderLaneVoice (lane, stretch, length, gainL * voiceRel, gainR * voiceRel); // writes the whole stretch
     if (tail.active)
-        renderTailInto (stretch, length, tail, dp.soundingSlot (lane, tail.slot), sampleRate, gainL, gainR, tailRel);
+        sounded = std::max (sounded, renderTailInto (stretch, length, tail, dp.soundingSlot (lane, tail.slot), sampleRate,
+                                                     gainL, gainR, tailRel));
+
+    return wasSounding && ! dp.voiceActive[lane] && ! tail.active ? start + sounded : -1;
+}
+
+void TinkerbeatAudioProcessor::equaliseAndDrive (int lane, const SoundingPart* parts, int numParts)
+{
+    // Where the lane is silent the EQ and the drive stand still, from the sample on which it fell silent to the
+    // one on which a hit wakes it: what they hold then, and the crusher's hold grid, never depend on where the
+    // blocks begin. The silent samples stay silent.
+    auto& eq = laneEq[(size_t) lane];
+    auto* left = voiceScratch.getWritePointer (0);
+    auto* right = voiceScratch.getWritePointer (1);
+
+    for (int i = 0; i < numParts; ++i)
+    {
+        const auto& part = parts[i];
+        const auto length = part.end - part.start;
+        if (length <= 0)
+            continue;
+
+        eq.process (left + part.start, right + part.start, length);
+
+        juce::AudioBuffer<float> piece (voiceScratch.getArrayOfWritePointers(), 2, part.start, length);
+        fxSection.applyDrive (piece, lane, length, part.woke);
+    }
 }

@@ -159,7 +159,7 @@ private:
     // The audio loop, stage by stage (AudioCallback.cpp).
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiOut, int midiOffset, const Transport& transport);
     Transport readTransport();
-    void chooseScene (const Transport& transport, bool arrangerOn);
+    void chooseScene (bool playing, const DrumProcessor::BlockSpan& span, bool arrangerOn);
     void updateAudibility();
     bool anyLaneBusy() const;
     void renderLaneStrip (int lane, int numSamples, bool soundOn);
@@ -170,14 +170,26 @@ private:
     };
     /** The slot gain times velocity of the lane's sounding voice and of its tail (0 for what is silent). */
     SoundingGains soundingGains (int lane) const;
-    void renderLaneStretch (int lane, int start, int length, SoundingGains gains, float scale, float gainL, float gainR);
+    /** Renders the lane's voice and tail over `length` samples from `start`. Returns the sample at which the lane
+        fell silent, when the last of its voice and tail ended in this stretch, else -1. */
+    int renderLaneStretch (int lane, int start, int length, SoundingGains gains, float scale, float gainL, float gainR);
+
+    /** A part of the block in which a lane sounds; `woke` when a hit on its first sample found the lane silent. */
+    struct SoundingPart
+    {
+        int start, end;
+        bool woke;
+    };
+    /** Runs the lane's EQ and drive over the parts of the block in which it sounds, and nowhere else. */
+    void equaliseAndDrive (int lane, const SoundingPart* parts, int numParts);
 
     /** One step of the 5 ms gain ramps of mute, solo, audio out and routing. */
     float rampStep() const noexcept { return 1.0f / (0.005f * (float) sampleRate); }
 
     // Voices (VoiceRendering.cpp).
-    /** Writes the lane's voice over the first `numSamples` of `out`, silent where there is no voice. */
-    void renderLaneVoice (int lane, juce::AudioBuffer<float>& out, int numSamples, float gainL, float gainR);
+    /** Writes the lane's voice over the first `numSamples` of `out`, silent where there is no voice. Returns how
+        many of them the voice sounded: all while it still sounds, else the first one it did not play. */
+    int renderLaneVoice (int lane, juce::AudioBuffer<float>& out, int numSamples, float gainL, float gainR);
     void renderPadVoices (int numSamples, bool soundOn);
     void renderAuditionVoice (juce::AudioBuffer<float>& out);
 

@@ -1,9 +1,41 @@
-// Where inside a block each step falls: the lanes' steps and the arranger's entry changes are placed on the
-// first sample at or after their time, so a hit sounds on the same sample whatever the host's block size.
+// Where each block lies on the beat line, and where inside it each step falls: the lanes' steps and the
+// arranger's entry changes are placed on the first sample at or after their time, so a hit sounds on the same
+// sample whatever the host's block size and however its position was rounded.
 
 #include "engine/sequencer/DrumProcessor.h"
 
 #include <cmath>
+
+DrumProcessor::BlockSpan DrumProcessor::placeBlock (bool playing, double ppq, int numSamples, double beatsPerSample) noexcept
+{
+    const BlockSpan reported { ppq, beatsPerSample };
+    const double reportedEnd = ppq + numSamples * beatsPerSample;
+
+    if (! playing || numSamples <= 0 || ! (beatsPerSample > 0.0) || ! std::isfinite (reportedEnd))
+    {
+        placedEndValid = false;
+        return reported;
+    }
+
+    // A host that rounds its position to ticks starts a block up to a tick before or after the previous one's
+    // end. Taken as reported, a block that starts early would play the steps and arranger entries of the
+    // overlap again, and one that starts late would put the steps of the gap on its first sample.
+    const double offBy = std::abs (ppq - placedEnd);
+    const bool followsOn = placedEndValid && offBy > kSampleTolerance * beatsPerSample && offBy <= kHostRoundingBeats;
+    const double previousEnd = placedEnd;
+
+    placedEndValid = true;
+
+    if (! followsOn)
+    {
+        placedEnd = reportedEnd;
+        return reported;
+    }
+
+    // A block that starts more than its own length early has nothing new to play: it stays where time was.
+    placedEnd = std::max (previousEnd, reportedEnd);
+    return { previousEnd, (placedEnd - previousEnd) / numSamples };
+}
 
 void DrumProcessor::playSpan (int scene, const BlockClock& clock, int from, int to) noexcept
 {
@@ -68,7 +100,7 @@ int DrumProcessor::arrangerHandOver (const BlockClock& clock, int from) const no
     if (! slotStartValid || from >= clock.numSamples)
         return clock.numSamples;
 
-    const double samplesAway = (slotEndPpq - clock.ppq) / clock.beatsPerSample - BlockClock::kSampleTolerance;
+    const double samplesAway = (slotEndPpq - clock.ppq) / clock.beatsPerSample - kSampleTolerance;
     if (! std::isfinite (samplesAway) || samplesAway >= (double) clock.numSamples)
         return clock.numSamples;
 

@@ -270,6 +270,7 @@ void DrumProcessor::reset (bool keepTails)
     lastScene = -1;
     phaseAnchor = 0.0;
     slotStartValid = false;
+    placedEndValid = false;
     anchorPending = false;
     arrangerAnchor.exchange (0.0);
 }

@@ -92,6 +92,7 @@ public:
         float velocity = 0.0f;  // 0 .. 1
         bool sequenced = false; // fired by the clock, so sent as a MIDI note; live hits never are
         bool started = false;
+        bool wokeLane = false;  // its voice started on a silent lane: no voice and no tail sounded before it
     };
 
     /** The most hits one lane keeps for one block. Only steps shorter than 1/32 of the block come near it;
@@ -139,6 +140,33 @@ public:
         re-anchored; a landing taken then anchors at the next block that has a position. */
     void process (bool playing, double ppq, bool patchLoadPending, bool patchLanded, int numSamples = 0,
                   double beatsPerSample = 0.0);
+
+    /** A time this many samples before a sample counts as on it, so that rounding in the host's positions or in
+        the step formula never moves a step or an arranger entry by a sample with the block size. */
+    static constexpr double kSampleTolerance = 1.0e-3;
+
+    /** The most a host's position may differ from where the previous block ended and still count as the same
+        stretch of time: it covers hosts that round their position to 96 ticks a beat or finer. */
+    static constexpr double kHostRoundingBeats = 1.0 / 64.0;
+
+    /** Where the clock plays a block: the beat of its first sample and the beats each sample lasts. */
+    struct BlockSpan
+    {
+        double start;
+        double beatsPerSample;
+
+        /** The beat at which the clock reads the block's first sample (it reads every sample so, see
+            kSampleTolerance); the arranger's choice at the block's start reads it too. */
+        double firstSampleBeat() const noexcept { return start + kSampleTolerance * beatsPerSample; }
+    };
+
+    /** Places a block that the transport reports at `ppq`, `numSamples` samples of `beatsPerSample` beats each,
+        on the clock's beat line (audio thread, once per block before the scene choice and process()). A block
+        whose start differs from where the previous one ended by more than the sample tolerance but no more than
+        a host's rounding (kHostRoundingBeats) follows straight on from that end and reaches the reported end at
+        its own end, so no stretch of time plays twice or is skipped. Any other block is placed where the
+        transport says: a jump, a loop, a start. */
+    BlockSpan placeBlock (bool playing, double ppq, int numSamples, double beatsPerSample) noexcept;
 
     /** Opens a new block: starts the hits a skipped render left behind (a busy sample lock), then empties
         every lane's list of block hits. Called before the block's first hit. */
@@ -378,6 +406,8 @@ public:
     int lastScene = -1;
     double slotStartPpq = 0.0;
     double slotEndPpq = 0.0;      // where the arranger's entry in play ends; valid with slotStartValid
+    double placedEnd = 0.0;       // where the last placed block ended; valid with placedEndValid
+    bool placedEndValid = false;
     bool slotStartValid = false;
     bool wasPlaying = false;
     bool patchReleased = false;
@@ -410,10 +440,6 @@ private:
         int numSamples;
         int rateIndex;
         double swing;
-
-        /** A time this many samples before a sample counts as on it, so that rounding in the host's positions
-            or in the step formula never moves a step by a sample with the block size. */
-        static constexpr double kSampleTolerance = 1.0e-3;
 
         double tolerance() const noexcept { return kSampleTolerance * beatsPerSample; }
 

@@ -118,6 +118,7 @@ void DrumProcessor::addBlockHit (int lane, const BlockHit& hit) noexcept
 
     hits[position] = hit;
     hits[position].started = false;
+    hits[position].wokeLane = false;
 
     if (hit.offset <= 0)
         startBlockHit (lane, position);
@@ -130,6 +131,7 @@ void DrumProcessor::startBlockHit (int lane, int index) noexcept
         return;
 
     hit.started = true;
+    hit.wokeLane = ! voiceActive[lane] && ! retriggerTails[lane].active;
     startLaneVoice (lane, hit.slot, hit.velocity);
 }
 

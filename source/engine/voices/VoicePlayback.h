@@ -98,9 +98,9 @@ public:
         on, for at most `numFrames` samples: each frame times `gainL` or `gainR`, its envelope and `fade`. Stops at
         the sample where the envelope ends (that one stays untouched), and after the sample where the read position
         reaches the end or the fade reaches 0. Position, time and fade move on by their per-sample steps. Returns
-        false once the voice has ended. */
+        false once the voice has ended; `endFrame`, when given, then receives the first frame it did not play. */
     bool addInto (float* outL, float* outR, int numFrames, double& position, double& elapsed, LinearFade& fade,
-                  float gainL, float gainR) const noexcept;
+                  float gainL, float gainR, int* endFrame = nullptr) const noexcept;
 
 private:
     // The envelope's parts, as `envelopeAt` tells them apart; the loops that skip its tests rely on the same ones.
@@ -113,7 +113,7 @@ private:
         frame at a time. */
     template <bool Stereo>
     bool addSteady (float* outL, float* outR, int numFrames, double& position, double& elapsed, float fadeGain,
-                    float gainL, float gainR) const noexcept
+                    float gainL, float gainR, int& endFrame) const noexcept
     {
         const auto end = (double) numSamples;
         auto p = position, t = elapsed;   // locals, so that the output writes need not reload them
@@ -162,6 +162,7 @@ private:
 
         position = p;
         elapsed = t;
+        endFrame = i;
         return sounding && p < end;
     }
 
@@ -289,6 +290,7 @@ private:
 };
 
 /** Adds a retrigger tail into channels 0 and 1 of `out` under its 5 ms fade, and advances it. The tail goes
-    inactive when its sample, its envelope or its fade ends. */
-void renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcessor::RetriggerTail& tail,
-                     const DrumProcessor::SampleSlot& slot, double sampleRate, float gainL, float gainR, float gain);
+    inactive when its sample, its envelope or its fade ends. Returns the frames it sounded: `numSamples` while it
+    still sounds, else the first frame it did not play. */
+int renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcessor::RetriggerTail& tail,
+                    const DrumProcessor::SampleSlot& slot, double sampleRate, float gainL, float gainR, float gain);

@@ -14,31 +14,44 @@ bool isValidLaneAndSlot (int lane, int slot) noexcept
 }
 
 /** Plays a voice (not a tail) into channels 0 and 1 of `out`, adding to what is there; returns false once it
-    has ended. */
+    has ended, and then puts the first frame it did not play in `endFrame` when given. */
 bool playVoice (const VoicePlayback& playback, juce::AudioBuffer<float>& out, int numSamples, double& position,
-                double& elapsed, float gainL, float gainR) noexcept
+                double& elapsed, float gainL, float gainR, int* endFrame = nullptr) noexcept
 {
     LinearFade noFade;
+    if (endFrame != nullptr)
+        *endFrame = 0;
+
     return playback.isPlayable()
            && playback.addInto (out.getWritePointer (0), out.getWritePointer (1), numSamples, position, elapsed,
-                                noFade, gainL, gainR);
+                                noFade, gainL, gainR, endFrame);
 }
 } // namespace
 
 bool VoicePlayback::addInto (float* outL, float* outR, int numFrames, double& position, double& elapsed,
-                             LinearFade& fade, float gainL, float gainR) const noexcept
+                             LinearFade& fade, float gainL, float gainR, int* endFrame) const noexcept
 {
+    int i = 0;
+    const auto stopped = [&] (int frame)
+    {
+        if (endFrame != nullptr)
+            *endFrame = frame;
+        return false;
+    };
+
     if (ratio != 1.0 && fade.step == 0.0f && fade.gain > 0.0f)
-        return outR != nullptr ? addSteady<true> (outL, outR, numFrames, position, elapsed, fade.gain, gainL, gainR)
-                               : addSteady<false> (outL, outR, numFrames, position, elapsed, fade.gain, gainL, gainR);
+    {
+        const auto sounding = outR != nullptr ? addSteady<true> (outL, outR, numFrames, position, elapsed, fade.gain, gainL, gainR, i)
+                                              : addSteady<false> (outL, outR, numFrames, position, elapsed, fade.gain, gainL, gainR, i);
+        return sounding || stopped (i);
+    }
 
     const auto end = (double) numSamples;
-    int i = 0;
 
     while (i < numFrames)
     {
         if (position >= end)
-            return false;
+            return stopped (i);
 
         // Most of a voice that is not fading out sits at full envelope, where an unpitched voice's frames are
         // the samples themselves: they go in one vectorised pass.
@@ -57,7 +70,7 @@ bool VoicePlayback::addInto (float* outL, float* outR, int numFrames, double& po
 
         const auto envelope = envelopeAt (elapsed);
         if (envelope < 0.0f)
-            return false;
+            return stopped (i);
 
         const auto scale = envelope * fade.gain;
         float l, r;
@@ -72,49 +85,56 @@ bool VoicePlayback::addInto (float* outL, float* outR, int numFrames, double& po
         fade.gain -= fade.step;
 
         if (fade.gain <= 0.0f)
-            return false;
+            return stopped (i);
     }
 
-    return position < end;
+    return position < end || stopped (i);
 }
 
-void renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcessor::RetriggerTail& tail,
-                     const DrumProcessor::SampleSlot& slot, double sampleRate, float gainL, float gainR, float gain)
+int renderTailInto (juce::AudioBuffer<float>& out, int numSamples, DrumProcessor::RetriggerTail& tail,
+                    const DrumProcessor::SampleSlot& slot, double sampleRate, float gainL, float gainR, float gain)
 {
     const VoicePlayback playback (slot, tail.startPosition, tail.declick, sampleRate);
 
     if (! playback.isPlayable() || tail.position >= (double) playback.getNumSamples())
     {
         tail.active = false;
-        return;
+        return 0;
     }
 
     if (numSamples <= 0 || tail.fadeGain <= 0.0f)
     {
         tail.active = tail.fadeGain > 0.0f;
-        return;
+        return tail.active ? numSamples : 0;
     }
 
     LinearFade fade { tail.fadeGain, 1.0f / (0.005f * (float) sampleRate) };
+    int endFrame = numSamples;
     const auto sounding = playback.addInto (out.getWritePointer (0), out.getNumChannels() > 1 ? out.getWritePointer (1) : nullptr,
-                                            numSamples, tail.position, tail.elapsed, fade, gainL * gain, gainR * gain);
+                                            numSamples, tail.position, tail.elapsed, fade, gainL * gain, gainR * gain,
+                                            &endFrame);
     tail.fadeGain = std::max (fade.gain, 0.0f);
     if (! sounding)
         tail.active = false;
+    return sounding ? numSamples : endFrame;
 }
 
-void TinkerbeatAudioProcessor::renderLaneVoice (int lane, juce::AudioBuffer<float>& out, int numSamples, float gainL, float gainR)
+int TinkerbeatAudioProcessor::renderLaneVoice (int lane, juce::AudioBuffer<float>& out, int numSamples, float gainL, float gainR)
 {
     auto& dp = drumProcessor;
     out.clear (0, numSamples);
 
     if (! dp.voiceActive[lane])
-        return;
+        return 0;
 
     const VoicePlayback playback (dp.soundingSlot (lane, dp.voiceSlots[lane]), dp.voiceStarts[lane], dp.voiceDeclick[lane], sampleRate);
 
-    if (! playVoice (playback, out, numSamples, dp.voicePositions[lane], dp.voiceElapsed[lane], gainL, gainR))
-        dp.voiceActive[lane] = false;
+    int endFrame = 0;
+    if (playVoice (playback, out, numSamples, dp.voicePositions[lane], dp.voiceElapsed[lane], gainL, gainR, &endFrame))
+        return numSamples;
+
+    dp.voiceActive[lane] = false;
+    return endFrame;
 }
 
 void TinkerbeatAudioProcessor::renderPadVoices (int numSamples, bool soundOn)

@@ -44,6 +44,29 @@ void makeBusy (EngineHarness& h)
     dp.setLaneStarMode (2, true);
 }
 
+/** Renders `numBlocks` blocks of the harness's size and counts the heap calls made inside processBlock;
+    `beforeBlock`, when given, runs before each block with its index. */
+std::size_t heapCallsWhileRendering (EngineHarness& h, int numBlocks, const std::function<void (int)>& beforeBlock = {})
+{
+    juce::AudioBuffer<float> block (h.processor.getTotalNumOutputChannels(), h.blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    std::size_t heapCalls = 0;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        if (beforeBlock)
+            beforeBlock (b);
+
+        midi.clear();
+        const AllocationCounterScope counter;
+        h.processor.processBlock (block, midi);
+        heapCalls += counter.count();
+    }
+
+    return heapCalls;
+}
+
 /** Keeps the optimiser from pairing up and removing an allocation and its free. */
 void* escape (void* block)
 {
@@ -272,22 +295,7 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocatingOrFreeing)
     makeBusy (h);
     h.prepare();
 
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
     std::size_t heapCalls = 0;
-    auto renderSome = [&] (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            midi.clear();
-            const AllocationCounterScope counter;
-            h.processor.processBlock (block, midi);
-            heapCalls += counter.count();
-        }
-    };
-
     for (int delayMode = 0; delayMode < 4; ++delayMode)
         for (int verbMode = 0; verbMode < 7; ++verbMode)
             for (int character = 0; character < 5; ++character)
@@ -295,11 +303,38 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocatingOrFreeing)
                 h.set ("drumdelaymode", (float) delayMode);
                 h.set ("drumverbmode", (float) verbMode);
                 h.set ("drumsatchar", (float) character);
-                renderSome (3);
+                heapCalls += heapCallsWhileRendering (h, 3);
             }
 
     h.processor.fxSection.flushRequested = true;
-    renderSome (10);
+    heapCalls += heapCallsWhileRendering (h, 10);
 
     EXPECT_EQ (heapCalls, 0u);
+}
+
+TEST (RealTimeSafety, LanesFallingSilentAndWakingInsideBlocksNeverAllocate)
+{
+    // Short clicks on scattered steps: every lane falls silent and wakes again inside the blocks, through crushing
+    // drives and a tape delay that sleeps between the sounds, under a host that rounds its position to ticks.
+    EngineHarness h (44100.0, 1024);
+    h.clearPattern();
+    for (int lane = 0; lane < 8; ++lane)
+    {
+        h.processor.drumProcessor.patterns[0][lane][(lane * 3) % 16] = 1;
+        h.processor.drumProcessor.patterns[0][lane][(lane * 3 + 7) % 16] = 1;
+        h.loadConstantSample (lane, 0, 0.5f, 300);
+        h.set (juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + "drive", 0.6f);
+    }
+    h.set ("drumsatcrush", 0.5f);
+    h.set ("drumdelaymode", 3.0f);
+    h.set ("drumkickdelaysend", 0.5f);
+    h.prepare();
+
+    const auto heapCalls = heapCallsWhileRendering (h, 600, [&] (int b)
+    {
+        h.playHead.ppq = std::round (b * 1024 * 120.0 / (60.0 * 44100.0) * 1920.0) / 1920.0;
+    });
+
+    EXPECT_EQ (heapCalls, 0u);
+    EXPECT_GT (h.processor.drumProcessor.hitCounters[7].load(), 10);
 }

@@ -301,6 +301,43 @@ TEST (StepClock, HostLoopJumpingBackReplaysTheLoopStart)
     EXPECT_EQ (blocksThatFire (host.drum, starts, 0), (std::vector<int> { 3, 5 }));
 }
 
+TEST (StepClock, ABlockOffByAHostsRoundingFollowsOnFromWhereTheLastOneEnded)
+{
+    constexpr int kBlock = 256;
+    constexpr double kBeatsPerSample = 120.0 / (60.0 * 48000.0);
+    constexpr double kLength = kBlock * kBeatsPerSample; // the first block, at beat 0, ends here
+    constexpr double kTick = 1.0 / 1920.0;
+
+    const struct
+    {
+        const char* what;
+        bool stoppedBetween;
+        double reported, start, end;
+    } cases[] = {
+        { "on time", false, kLength, kLength, 2 * kLength },
+        { "off by less than the sample tolerance", false, kLength + 1.0e-12, kLength + 1.0e-12, 2 * kLength + 1.0e-12 },
+        { "a tick early", false, kLength - kTick, kLength, 2 * kLength - kTick },
+        { "a tick late", false, kLength + kTick, kLength, 2 * kLength + kTick },
+        { "a host loop jumping back", false, kLength - 1.0, kLength - 1.0, 2 * kLength - 1.0 },
+        { "a jump ahead", false, kLength + 0.5, kLength + 0.5, 2 * kLength + 0.5 },
+        { "a play head that stands still: nothing new to play", false, 0.0, kLength, kLength },
+        { "a tick early after a stop", true, kLength - kTick, kLength - kTick, 2 * kLength - kTick },
+    };
+
+    for (const auto& c : cases)
+    {
+        SequencerHost host;
+        host.drum.placeBlock (true, 0.0, kBlock, kBeatsPerSample);
+        if (c.stoppedBetween)
+            host.drum.placeBlock (false, kLength, kBlock, kBeatsPerSample);
+
+        const auto span = host.drum.placeBlock (true, c.reported, kBlock, kBeatsPerSample);
+        EXPECT_NEAR (span.start, c.start, 1.0e-12) << c.what;
+        EXPECT_NEAR (span.start + kBlock * span.beatsPerSample, c.end, 1.0e-12) << c.what;
+        EXPECT_GE (span.beatsPerSample, 0.0) << c.what;
+    }
+}
+
 TEST (StepClock, UnusablePositionHoldsTheClockInsteadOfFiring)
 {
     SequencerHost host;
