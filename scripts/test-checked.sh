@@ -48,21 +48,12 @@ if [ ! -f "$folder/build.ninja" ]; then
 fi
 cmake --build "$folder" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-# Reports go to files, one per process, so that none is lost in a child program's log or discarded output.
-reports="$source/$folder/sanitizer-reports"
-rm -rf "$reports"
-mkdir -p "$reports"
-common="log_path=$reports/report:log_exe_name=1"
-export ASAN_OPTIONS="$common:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
-export UBSAN_OPTIONS="$common:print_stacktrace=1:halt_on_error=1"
-# Every suppression names the framework or library code it is for, and why that code is not ours.
-export TSAN_OPTIONS="$common:suppressions=$source/tests/sanitizers/tsan.supp:second_deadlock_stack=1:history_size=4"
-
 cd "$folder"
 start_marker="$(mktemp)"
 trap 'rm -f "$start_marker"' EXIT
 
 run=()
+# Probed before the sanitizer options below are set, which would send its complaint to a report file.
 if [ "$sanitizer" = thread ] && ./TinkerbeatTests --gtest_list_tests 2>&1 | grep -q "unexpected memory mapping"; then
   # This ThreadSanitizer cannot place its shadow memory among randomised mappings (on kernels with many bits
   # of address randomisation): run the suite without address randomisation.
@@ -74,10 +65,22 @@ if [ -z "${DISPLAY:-}" ]; then
   run+=(xvfb-run -a -s "-screen 0 1600x1000x24")
 fi
 
+# Reports go to files, one per process, so that none is lost in a child program's log or discarded output.
+reports="$source/$folder/sanitizer-reports"
+if [ -n "$sanitizer" ]; then
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  common="log_path=$reports/report:log_exe_name=1"
+  export ASAN_OPTIONS="$common:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+  export UBSAN_OPTIONS="$common:print_stacktrace=1:halt_on_error=1"
+  # Every suppression names the framework or JACK code it is for, and why that code is not ours.
+  export TSAN_OPTIONS="$common:suppressions=$source/tests/sanitizers/tsan.supp:second_deadlock_stack=1:history_size=4"
+fi
+
 status=0
 "${run[@]}" ctest --output-on-failure --parallel "$(nproc)" "$@" || status=$?
 
-if [ -n "$(ls -A "$reports")" ]; then
+if [ -n "$sanitizer" ] && [ -n "$(ls -A "$reports")" ]; then
   echo
   echo "Sanitizer reports (whole reports in $reports):"
   grep -H "SUMMARY:" "$reports"/* || ls "$reports"
