@@ -22,5 +22,6 @@ tinkerbeat_discover_tests(TinkerbeatStandaloneTests TIMEOUT 120 RESOURCE_LOCK ti
 add_test(NAME Standalone.RunsOnAJackDummyServer
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/standalone/standalone_on_jack.sh"
             "$<TARGET_FILE:Tinkerbeat_Standalone>" "${CMAKE_BINARY_DIR}/standalone-test")
+math(EXPR TINKERBEAT_APP_TEST_TIMEOUT "120 * ${TINKERBEAT_SLOWDOWN}")
 set_tests_properties(Standalone.RunsOnAJackDummyServer PROPERTIES
-    TIMEOUT 120 RESOURCE_LOCK "tinkerbeat-jack-server;tinkerbeat-display")
+    TIMEOUT ${TINKERBEAT_APP_TEST_TIMEOUT} RESOURCE_LOCK "tinkerbeat-jack-server;tinkerbeat-display")

@@ -10,6 +10,16 @@ set(TINKERBEAT_TEST_ENVIRONMENT "HOME=${TINKERBEAT_TEST_HOME}" "XDG_CONFIG_HOME=
 file(REMOVE_RECURSE "${TINKERBEAT_TEST_HOME}")
 file(MAKE_DIRECTORY "${TINKERBEAT_TEST_HOME}")
 
+# The sanitizer builds and the Debug build run the suite several times slower than the Release build: their tests
+# get that much longer before CTest ends them, and the tests that judge the application's own pace know it.
+if(TINKERBEAT_SANITIZE STREQUAL "thread")
+    set(TINKERBEAT_SLOWDOWN 5)
+elseif(NOT TINKERBEAT_SANITIZE STREQUAL "" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(TINKERBEAT_SLOWDOWN 3)
+else()
+    set(TINKERBEAT_SLOWDOWN 1)
+endif()
+
 # Registers a GoogleTest program's tests with the test environment above and the given properties. The framework's
 # own PROPERTIES argument spreads a list-valued environment over the properties after it, dropping them, so the
 # properties are set by a script of ours that CTest reads after the discovered tests. Tests whose suite name ends
@@ -20,7 +30,9 @@ file(MAKE_DIRECTORY "${TINKERBEAT_TEST_HOME}")
 # Usage: tinkerbeat_discover_tests (<target> TIMEOUT <seconds> [RESOURCE_LOCK <name>] [JACK_PATTERN <suffix>])
 function(tinkerbeat_discover_tests target)
     cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK;JACK_PATTERN" "" ${ARGN})
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_NAMES)
+    math(EXPR timeout "${ARG_TIMEOUT} * ${TINKERBEAT_SLOWDOWN}")
+    # Listing the tests starts the program, and with it the framework (and a display, for some): give it time.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_NAMES)
 
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
     file(WRITE "${script}"
@@ -34,7 +46,7 @@ function(tinkerbeat_discover_tests target)
         "  endif()\n"
         "  set_tests_properties(\${name} PROPERTIES\n"
         "      ENVIRONMENT [==[${TINKERBEAT_TEST_ENVIRONMENT}]==]\n"
-        "      TIMEOUT ${ARG_TIMEOUT}\n"
+        "      TIMEOUT ${timeout}\n"
         "      RESOURCE_LOCK \"\${locks}\")\n"
         "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")

@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs the whole test suite with CTest.
+#
+# With an option it makes a checking build instead, in a folder of its own, and runs the whole suite there; any
+# arguments after the option go to ctest (for instance -R Vst3):
+#   --sanitize address   AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in build-asan
+#   --sanitize thread    ThreadSanitizer, in build-tsan
+#   --debug              the Debug build, with the framework's assertions on, in build-debug
+# The run fails when a test fails, when any process it started (the standalone application and the VST3 module
+# included) wrote a sanitizer report, or, in the Debug build, when the framework reported a failed assertion.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ $# -gt 0 ]; then
+  exec scripts/test-checked.sh "$@"
+fi
 
 scripts/setup.sh
 scripts/build.sh

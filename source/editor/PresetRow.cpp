@@ -150,7 +150,9 @@ void TinkerbeatAudioProcessorEditor::openPresetPanel()
 
     content.addAndMakeVisible (*presetPanel);
     presetPanel->setAnchor (presetCombo.getBounds(), content.getHeight() - 62);
-    presetPanel->grabKeyboardFocus();
+    // The browser takes the keys; an editor that is not on the screen has no keyboard focus to give.
+    if (presetPanel->isShowing())
+        presetPanel->grabKeyboardFocus();
 }
 
 void TinkerbeatAudioProcessorEditor::dismissPresetPanel (int listIndex)

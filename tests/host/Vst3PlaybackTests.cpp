@@ -41,7 +41,8 @@ Rendered render (juce::AudioPluginInstance& instance, int numBlocks)
         for (const auto metadata : midi)
             result.midi.emplace_back (b * 512 + metadata.samplePosition, metadata.getMessage());
 
-        playHead.ppq = (double) ((b + 1) * 512) * 120.0 / (60.0 * 44100.0);
+        playHead.timeInSamples = (b + 1) * 512;
+        playHead.ppq = (double) playHead.timeInSamples * 120.0 / (60.0 * 44100.0);
     }
 
     instance.releaseResources();

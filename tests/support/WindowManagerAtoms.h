@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <initializer_list>
+#include <vector>
 
 /** Names, on an X display, the atoms a desktop's window manager names. A bare X server (Xvfb) lacks them; the
     framework looks them up without creating them and, outside a JUCE application, leaves X errors to Xlib's
@@ -13,6 +14,10 @@
     `display` is an X display name, null for the one DISPLAY names. False when it cannot be reached. */
 inline bool nameWindowManagerAtoms (const char* display = nullptr)
 {
+    // The connections kept open, held where a leak checker finds them. The list is never destroyed: the checker
+    // looks after every destructor has run.
+    static auto* const keptOpen = new std::vector<void*>();
+
     auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
     if (xlib == nullptr)
         return false;
@@ -24,9 +29,10 @@ inline bool nameWindowManagerAtoms (const char* display = nullptr)
     if (openDisplay == nullptr || internAtom == nullptr)
         return false;
 
-    auto* connection = openDisplay (display); // kept open, never closed
+    auto* connection = openDisplay (display);
     if (connection == nullptr)
         return false;
+    keptOpen->push_back (connection);
 
     for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                               "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
