@@ -3,6 +3,7 @@
 #include "editor/EditorMessages.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
+#include "engine/processor/ParameterLookup.h"
 #include "pages/SampleFileLoading.h"
 
 #include <algorithm>
@@ -45,8 +46,8 @@ KitTab::KitTab (TinkerbeatAudioProcessor& p)
             addAndMakeVisible (resetButtons[lane][slot]);
         }
 
-        muteValues[lane] = processor.parameters.getRawParameterValue (DrumLanes::paramId (lane, "mute"));
-        soloValues[lane] = processor.parameters.getRawParameterValue (DrumLanes::paramId (lane, "solo"));
+        muteValues[lane] = &ParameterLookup::rawValue (processor.parameters, DrumLanes::paramId (lane, LaneSuffix::mute));
+        soloValues[lane] = &ParameterLookup::rawValue (processor.parameters, DrumLanes::paramId (lane, LaneSuffix::solo));
     }
 
     applyThemeColours();
