@@ -1,7 +1,7 @@
 #include "editor/ArrangerTab.h"
 
 #include "editor/ArrangerTimeline.h"
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/ParameterAttachments.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"

@@ -1,6 +1,6 @@
 #include "editor/DrumTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/ParameterAttachments.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"

@@ -2,7 +2,7 @@
 
 #include "editor/DrumTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/Theme.h"
 #include "engine/processor/ParameterLookup.h"
 #include "pages/LaneSwitches.h"

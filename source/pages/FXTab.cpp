@@ -1,6 +1,6 @@
 #include "pages/FXTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/PanelPainting.h"
 #include "editor/ParameterAttachments.h"
 #include "editor/Theme.h"

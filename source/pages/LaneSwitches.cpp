@@ -1,6 +1,6 @@
 #include "pages/LaneSwitches.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/ParameterAttachments.h"
 #include "editor/Theme.h"
 #include "engine/processor/DrumLanes.h"

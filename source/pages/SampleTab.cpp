@@ -1,6 +1,6 @@
 #include "pages/SampleTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
@@ -315,7 +315,7 @@ void SampleTab::resetSelected()
     drumProcessor.resetSlotToDefault (selection.lane, selection.slot);
     syncFromProcessor();
 
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
+    if (auto* editor = EditorServices::holding (*this))
     {
         SampleFileLoading::reportSlotChanged (*editor, selection.lane, selection.slot, "reset", "action.resetsample");
         editor->refreshKitTab();
@@ -325,7 +325,7 @@ void SampleTab::resetSelected()
 void SampleTab::launchLoadForSelected()
 {
     const auto target = currentSelection (drumProcessor);
-    auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>();
+    auto* editor = EditorServices::holding (*this);
 
     SampleFileLoading::launchChooser (fileChooser, SampleFileLoading::startFolder (editor),
                                       [safeThis = juce::Component::SafePointer<SampleTab> (this), target] (const juce::File& file)
@@ -337,7 +337,7 @@ void SampleTab::launchLoadForSelected()
 
 void SampleTab::handleChosenFile (int lane, int slot, const juce::File& file)
 {
-    auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>();
+    auto* editor = EditorServices::holding (*this);
     if (SampleFileLoading::loadChosenFile (drumProcessor, editor, lane, slot, file) != SampleFileLoading::Outcome::loaded)
         return;
 

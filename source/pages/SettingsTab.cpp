@@ -1,6 +1,6 @@
 #include "pages/SettingsTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/PanelPainting.h"
 #include "editor/ParameterAttachments.h"
 #include "editor/Theme.h"
@@ -41,7 +41,7 @@ SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*
         const auto index = toDark ? 1 : 0;
         setThemeSelection (index);
 
-        if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
+        if (auto* editor = EditorServices::holding (*this))
             editor->setTheme (index);
 
         postFeedback (*this, "Theme: " + themeButton.getButtonText(), juce::String ("action.theme"));
