@@ -118,35 +118,35 @@ void shapedLanes (TinkerbeatAudioProcessor& p)
             slot.lengthPercent = 80.0f;
             slot.decayPercent = 40.0f;
         }
-    setEveryLane (p, "eqlow", 3.0f);
-    setEveryLane (p, "eqmid", -2.0f);
-    setEveryLane (p, "eqhigh", 4.0f);
-    setEveryLane (p, "pan", 0.3f);
+    setEveryLane (p, LaneSuffix::eqLow, 3.0f);
+    setEveryLane (p, LaneSuffix::eqMid, -2.0f);
+    setEveryLane (p, LaneSuffix::eqHigh, 4.0f);
+    setEveryLane (p, LaneSuffix::pan, 0.3f);
 }
 
 void typicalEffects (TinkerbeatAudioProcessor& p)
 {
-    set (p, "drumkickdrive", 0.4f);
-    set (p, "drumsnaredrive", 0.3f);
-    set (p, "drumdelaymode", 0.0f);
-    set (p, "drumverbmode", 0.0f);
-    set (p, "drumsnaredelaysend", 0.3f);
-    set (p, "drumclapverbsend", 0.4f);
-    set (p, "drumsnareverbsend", 0.3f);
-    set (p, "drumpercdelaysend", 0.2f);
-    set (p, "drummastercomp", 0.5f);
+    set (p, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 0.4f);
+    set (p, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::drive), 0.3f);
+    set (p, ParamIds::delayMode, 0.0f);
+    set (p, ParamIds::verbMode, 0.0f);
+    set (p, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::delaySend), 0.3f);
+    set (p, DrumLanes::paramId (DrumLanes::clap, LaneSuffix::verbSend), 0.4f);
+    set (p, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::verbSend), 0.3f);
+    set (p, DrumLanes::paramId (DrumLanes::perc, LaneSuffix::delaySend), 0.2f);
+    set (p, ParamIds::masterComp, 0.5f);
 }
 
 void worstCase (TinkerbeatAudioProcessor& p)
 {
-    set (p, "drumsatchar", 3.0f); // Fuzz
-    setEveryLane (p, "drive", 1.0f);
-    set (p, "drummasterdrive", 1.0f);
-    set (p, "drumdelaymode", 3.0f); // Tape
-    set (p, "drumverbmode", 4.0f);  // Shimmer
-    setEveryLane (p, "delaysend", 0.5f);
-    setEveryLane (p, "verbsend", 0.5f);
-    set (p, "drummastercomp", 1.0f);
+    set (p, ParamIds::driveCharacter, 3.0f); // Fuzz
+    setEveryLane (p, LaneSuffix::drive, 1.0f);
+    set (p, ParamIds::masterDrive, 1.0f);
+    set (p, ParamIds::delayMode, 3.0f); // Tape
+    set (p, ParamIds::verbMode, 4.0f);  // Shimmer
+    setEveryLane (p, LaneSuffix::delaySend, 0.5f);
+    setEveryLane (p, LaneSuffix::verbSend, 0.5f);
+    set (p, ParamIds::masterComp, 1.0f);
 }
 } // namespace
 
@@ -166,11 +166,15 @@ int main (int argc, char** argv)
     measure ("typical effects", typicalEffects);
     measure ("worst case effects", worstCase);
 
-    measure ("drive alone (two lanes, Soft)", [] (auto& p) { set (p, "drumkickdrive", 0.5f); set (p, "drumsnaredrive", 0.5f); });
-    measure ("delay alone (Normal)", [] (auto& p) { setEveryLane (p, "delaysend", 0.3f); });
-    measure ("delay alone (Tape)", [] (auto& p) { set (p, "drumdelaymode", 3.0f); setEveryLane (p, "delaysend", 0.3f); });
-    measure ("reverb alone (Hall)", [] (auto& p) { setEveryLane (p, "verbsend", 0.3f); });
-    measure ("reverb alone (Shimmer)", [] (auto& p) { set (p, "drumverbmode", 4.0f); setEveryLane (p, "verbsend", 0.3f); });
-    measure ("compressor alone", [] (auto& p) { set (p, "drummastercomp", 0.7f); });
+    measure ("drive alone (two lanes, Soft)", [] (auto& p)
+             {
+                 set (p, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 0.5f);
+                 set (p, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::drive), 0.5f);
+             });
+    measure ("delay alone (Normal)", [] (auto& p) { setEveryLane (p, LaneSuffix::delaySend, 0.3f); });
+    measure ("delay alone (Tape)", [] (auto& p) { set (p, ParamIds::delayMode, 3.0f); setEveryLane (p, LaneSuffix::delaySend, 0.3f); });
+    measure ("reverb alone (Hall)", [] (auto& p) { setEveryLane (p, LaneSuffix::verbSend, 0.3f); });
+    measure ("reverb alone (Shimmer)", [] (auto& p) { set (p, ParamIds::verbMode, 4.0f); setEveryLane (p, LaneSuffix::verbSend, 0.3f); });
+    measure ("compressor alone", [] (auto& p) { set (p, ParamIds::masterComp, 0.7f); });
     return 0;
 }

@@ -179,17 +179,17 @@ void sendsOn (juce::AudioProcessorValueTreeState& t, float delay, float verb)
 {
     for (int l = 0; l < kLanes; ++l)
     {
-        setParameter (t, DrumLanes::paramId (l, "delaysend"), delay);
-        setParameter (t, DrumLanes::paramId (l, "verbsend"), verb);
+        setParameter (t, DrumLanes::paramId (l, LaneSuffix::delaySend), delay);
+        setParameter (t, DrumLanes::paramId (l, LaneSuffix::verbSend), verb);
     }
 }
 
 void drivesOn (juce::AudioProcessorValueTreeState& t, int character, float amount, float master)
 {
-    setParameter (t, "drumsatchar", (float) character);
+    setParameter (t, ParamIds::driveCharacter, (float) character);
     for (int l = 0; l < kLanes; ++l)
-        setParameter (t, DrumLanes::paramId (l, "drive"), amount);
-    setParameter (t, "drummasterdrive", master);
+        setParameter (t, DrumLanes::paramId (l, LaneSuffix::drive), amount);
+    setParameter (t, ParamIds::masterDrive, master);
 }
 
 std::vector<Setup> setups()
@@ -205,15 +205,15 @@ std::vector<Setup> setups()
     list.push_back ({ "drive x9 Fuzz, crush and tone", [] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                       {
                           drivesOn (t, 3, 0.7f, 0.5f);
-                          setParameter (t, "drumsatcrush", 0.4f);
-                          setParameter (t, "drumsattone", 0.5f);
+                          setParameter (t, ParamIds::driveCrush, 0.4f);
+                          setParameter (t, ParamIds::driveTone, 0.5f);
                       } });
 
     for (int m = 0; m < FxSection::delayModeChoices().size(); ++m)
     {
         list.push_back ({ "delay " + FxSection::delayModeChoices()[m].toStdString(), [m] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                           {
-                              setParameter (t, "drumdelaymode", (float) m);
+                              setParameter (t, ParamIds::delayMode, (float) m);
                               sendsOn (t, 0.4f, 0.0f);
                           } });
     }
@@ -222,41 +222,41 @@ std::vector<Setup> setups()
     {
         list.push_back ({ "reverb " + FxSection::verbModeChoices()[m].toStdString(), [m] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                           {
-                              setParameter (t, "drumverbmode", (float) m);
-                              setParameter (t, "drumverbpre", 20.0f);
+                              setParameter (t, ParamIds::verbMode, (float) m);
+                              setParameter (t, ParamIds::verbPreDelay, 20.0f);
                               sendsOn (t, 0.0f, 0.4f);
                           } });
     }
 
-    list.push_back ({ "compressor", [] (TreeHost&, juce::AudioProcessorValueTreeState& t) { setParameter (t, "drummastercomp", 0.6f); } });
+    list.push_back ({ "compressor", [] (TreeHost&, juce::AudioProcessorValueTreeState& t) { setParameter (t, ParamIds::masterComp, 0.6f); } });
 
     list.push_back ({ "TYPICAL: 2 drives, Normal delay, Hall, comp", [] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                       {
-                          setParameter (t, "drumsatchar", 0.0f);
-                          setParameter (t, DrumLanes::paramId (0, "drive"), 0.5f);
-                          setParameter (t, DrumLanes::paramId (1, "drive"), 0.4f);
-                          setParameter (t, "drumdelaymode", 0.0f);
-                          setParameter (t, "drumverbmode", 0.0f);
+                          setParameter (t, ParamIds::driveCharacter, 0.0f);
+                          setParameter (t, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 0.5f);
+                          setParameter (t, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::drive), 0.4f);
+                          setParameter (t, ParamIds::delayMode, 0.0f);
+                          setParameter (t, ParamIds::verbMode, 0.0f);
                           for (const auto l : { 1, 2, 4 })
-                              setParameter (t, DrumLanes::paramId (l, "delaysend"), 0.3f);
+                              setParameter (t, DrumLanes::paramId (l, LaneSuffix::delaySend), 0.3f);
                           for (const auto l : { 1, 2, 3, 4, 5, 7 })
-                              setParameter (t, DrumLanes::paramId (l, "verbsend"), 0.25f);
-                          setParameter (t, "drummastercomp", 0.5f);
+                              setParameter (t, DrumLanes::paramId (l, LaneSuffix::verbSend), 0.25f);
+                          setParameter (t, ParamIds::masterComp, 0.5f);
                       } });
 
     list.push_back ({ "WORST: 9 Fuzz drives, Tape, Shimmer, comp, all lanes", [] (TreeHost&, juce::AudioProcessorValueTreeState& t)
                       {
                           drivesOn (t, 3, 0.8f, 0.6f);
-                          setParameter (t, "drumsatcrush", 0.3f);
-                          setParameter (t, "drumsattone", 0.6f);
-                          setParameter (t, "drumdelaymode", 3.0f);
-                          setParameter (t, "drumverbmode", 4.0f);
-                          setParameter (t, "drumverbshimmer", 0.8f);
-                          setParameter (t, "drumverbpre", 30.0f);
+                          setParameter (t, ParamIds::driveCrush, 0.3f);
+                          setParameter (t, ParamIds::driveTone, 0.6f);
+                          setParameter (t, ParamIds::delayMode, 3.0f);
+                          setParameter (t, ParamIds::verbMode, 4.0f);
+                          setParameter (t, ParamIds::verbShimmer, 0.8f);
+                          setParameter (t, ParamIds::verbPreDelay, 30.0f);
                           sendsOn (t, 0.4f, 0.4f);
-                          setParameter (t, "drummasterdelaysend", 0.1f);
-                          setParameter (t, "drummasterverbsend", 0.1f);
-                          setParameter (t, "drummastercomp", 0.8f);
+                          setParameter (t, ParamIds::masterDelaySend, 0.1f);
+                          setParameter (t, ParamIds::masterVerbSend, 0.1f);
+                          setParameter (t, ParamIds::masterComp, 0.8f);
                       }, true });
 
     return list;

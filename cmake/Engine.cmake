@@ -16,17 +16,40 @@ file(GLOB_RECURSE TINKERBEAT_INTERFACE_SOURCES CONFIGURE_DEPENDS
 
 target_sources(Tinkerbeat PRIVATE ${TINKERBEAT_ENGINE_SOURCES} ${TINKERBEAT_INTERFACE_SOURCES})
 
-# Fails the build when an engine file includes anything of the editor, the pages or the scripted runs. It re-runs
-# whenever an engine file changes.
-set(TINKERBEAT_BOUNDARY_STAMP "${CMAKE_CURRENT_BINARY_DIR}/engine-boundary.stamp")
-add_custom_command(OUTPUT "${TINKERBEAT_BOUNDARY_STAMP}"
-    COMMAND "${CMAKE_COMMAND}" "-DSOURCES=${TINKERBEAT_ENGINE_SOURCES}" "-DSTAMP=${TINKERBEAT_BOUNDARY_STAMP}"
-            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckEngineBoundary.cmake"
-    DEPENDS ${TINKERBEAT_ENGINE_SOURCES} "${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckEngineBoundary.cmake"
-    COMMENT "Checking that the engine includes nothing of the user interface"
-    VERBATIM)
-add_custom_target(TinkerbeatEngineBoundary DEPENDS "${TINKERBEAT_BOUNDARY_STAMP}")
-add_dependencies(Tinkerbeat TinkerbeatEngineBoundary)
+# Include rules the build checks: a step fails the build when a file breaks one. Each re-runs whenever one of its
+# files changes. Usage: tinkerbeat_check_includes (<name> <rule> <forbidden path regex> <sources...>)
+function(tinkerbeat_check_includes name rule forbidden)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}.stamp")
+    set(script "${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckIncludes.cmake")
+    add_custom_command(OUTPUT "${stamp}"
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCES=${ARGN}" "-DFORBIDDEN=${forbidden}" "-DRULE=${rule}" "-DSTAMP=${stamp}"
+                -P "${script}"
+        DEPENDS ${ARGN} "${script}"
+        COMMENT "Checking the rule: ${rule}"
+        VERBATIM)
+    add_custom_target(${name} DEPENDS "${stamp}")
+    add_dependencies(Tinkerbeat ${name})
+endfunction()
+
+# The engine includes nothing of the editor, the pages or the scripted runs.
+tinkerbeat_check_includes(TinkerbeatEngineBoundary "the engine must not include the user interface"
+    "editor/|pages/|scripted/" ${TINKERBEAT_ENGINE_SOURCES})
+
+# The dependency runs one way: the window, then the pages, then the widgets and the engine. Only the window's own
+# files (and the scripted tools, which drive it) include it; the pages reach it through editor/EditorServices.h.
+set(TINKERBEAT_WINDOW_SOURCES
+    source/editor/PluginEditor.h
+    source/editor/PluginEditor.cpp
+    source/editor/CreateEditor.cpp
+    source/editor/EditorMessages.cpp
+    source/editor/PresetRow.cpp)
+list(TRANSFORM TINKERBEAT_WINDOW_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+set(TINKERBEAT_BELOW_WINDOW_SOURCES ${TINKERBEAT_INTERFACE_SOURCES})
+list(FILTER TINKERBEAT_BELOW_WINDOW_SOURCES EXCLUDE REGEX "/source/scripted/")
+list(REMOVE_ITEM TINKERBEAT_BELOW_WINDOW_SOURCES ${TINKERBEAT_WINDOW_SOURCES})
+tinkerbeat_check_includes(TinkerbeatPageBoundary "pages and widgets must not include the editor window or its tools"
+    "editor/PluginEditor\\.h|scripted/" ${TINKERBEAT_BELOW_WINDOW_SOURCES})
+
 target_include_directories(Tinkerbeat PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 
 target_compile_definitions(Tinkerbeat

@@ -1,7 +1,8 @@
 #include "editor/ArrangerTab.h"
 
 #include "editor/ArrangerTimeline.h"
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
+#include "editor/ParameterAttachments.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 
@@ -22,10 +23,9 @@ ArrangerTab::ArrangerTab (TinkerbeatAudioProcessor& processorToUse)
     // The attachment has set the parameter by the time the click handler runs; automation stays silent.
     arrangerToggle.onClick = [this] {
         if (arrangerToggle.isUserClick())
-            postFeedback (*this, arrangerToggle.getToggleState() ? "Arranger: on" : "Arranger: off", "drumarrangeron");
+            postFeedback (*this, arrangerToggle.getToggleState() ? "Arranger: on" : "Arranger: off", ParamIds::arrangerOn);
     };
-    arrangerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.parameters, "drumarrangeron", arrangerToggle);
+    arrangerAttachment = attachToParameter (processor.parameters, ParamIds::arrangerOn, arrangerToggle);
     addAndMakeVisible (arrangerToggle);
 
     caret = chainCount();

@@ -1,6 +1,7 @@
 #include "editor/DrumTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
+#include "editor/ParameterAttachments.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/LaneSwitches.h"
@@ -90,9 +91,8 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
     rateLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (rateLabel);
     rateBox.addItemList ({ "1/32", "1/16", "1/8", "1/4" }, 1);
-    rateAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-        processor.parameters, "drumrate", rateBox);
-    rateBox.onChange = [this] { postFeedback (*this, "Rate: " + rateBox.getText(), "drumrate"); };
+    rateAttachment = attachToParameter (processor.parameters, ParamIds::rate, rateBox);
+    rateBox.onChange = [this] { postFeedback (*this, "Rate: " + rateBox.getText(), ParamIds::rate); };
     addAndMakeVisible (rateBox);
 
     swingLabel.setJustificationType (juce::Justification::centredRight);
@@ -100,12 +100,11 @@ DrumTab::DrumTab (TinkerbeatAudioProcessor& processorToUse)
 
     applyThemeColours();
 
-    swingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        processor.parameters, "drumswing", swingSlider);
+    swingAttachment = attachToParameter (processor.parameters, ParamIds::swing, swingSlider);
     swingSlider.onValueChange = [this] {
         // Halves go to the even neighbour (the default rounding mode).
         const auto percent = (int) std::nearbyint (swingSlider.getValue() * 100.0);
-        postFeedback (*this, swingSlider, "Swing: " + juce::String (percent) + "%", "drumswing");
+        postFeedback (*this, swingSlider, "Swing: " + juce::String (percent) + "%", ParamIds::swing);
     };
     addAndMakeVisible (swingSlider);
 

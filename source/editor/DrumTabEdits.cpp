@@ -2,8 +2,9 @@
 
 #include "editor/DrumTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/Theme.h"
+#include "engine/processor/ParameterLookup.h"
 #include "pages/LaneSwitches.h"
 
 #include <cmath>
@@ -79,8 +80,7 @@ std::pair<int, int> DrumTab::getSelectedLaneRange() const
 
 bool DrumTab::arrangerSwitchOn() const
 {
-    const auto* raw = processor.parameters.getRawParameterValue ("drumarrangeron");
-    return raw != nullptr && raw->load() >= 0.5f;
+    return ParameterLookup::rawValue (processor.parameters, ParamIds::arrangerOn).load() >= 0.5f;
 }
 
 bool DrumTab::followTogglePossible() const

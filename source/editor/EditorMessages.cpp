@@ -1,7 +1,7 @@
 // The editor's status strip: transient messages behind the gate, their 2-second life, the sticky warnings (missing
 // samples, an unreadable user presets file), and the refresh after a host state restore.
 
-#include "editor/EditorMessages.h"
+#include "editor/PluginEditor.h"
 
 #include "editor/HelpText.h"
 #include "editor/Theme.h"

@@ -2,6 +2,7 @@
 
 #include "editor/ArrangerTab.h"
 #include "editor/DrumTab.h"
+#include "editor/EditorServices.h"
 #include "editor/HoverTooltips.h"
 #include "editor/MessageStrip.h"
 #include "editor/PresetComboBox.h"
@@ -30,9 +31,10 @@ class InlineDialog;
 /** The plug-in's window: the tab frame with its seven pages, the preset row, the standalone transport row and the
     status strip, all laid out on one fixed-size component, `content`, that is scaled into the window.
 
-    Pages and tools find it by walking up their parents and report through showFeedback and setStickyWarning.
-    Everything here runs on the message thread. */
+    Pages reach it only as EditorServices, found among their parents; the scripted tools hold it whole. Everything
+    here runs on the message thread. */
 class TinkerbeatAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       public EditorServices,
                                        private juce::Timer
 {
 public:
@@ -43,37 +45,21 @@ public:
     void resized() override;
 
     //==============================================================================
-    // For pages and tools.
+    // For pages (EditorServices) and tools.
 
-    /** Shows the text as the transient message, for 2 seconds. */
-    void showFeedback (const juce::String& text);
+    void showFeedback (const juce::String& text) override;
+    void showFeedback (const juce::String& text, const juce::String& helpKey) override;
+    void showFeedback (juce::Component& anchor, const juce::String& text, const juce::String& helpKey) override;
 
-    /** Shows the text followed by " - " and the help text of the key, or the text alone when the key has none. */
-    void showFeedback (const juce::String& text, const juce::String& helpKey);
+    /** The pages' warning (missing samples); the user presets file has a warning of its own
+        (reportUserPresetsFile), and of the two the one set last is shown while both stand. */
+    void setStickyWarning (const juce::String& text) override;
 
-    /** As the form above, but only while the anchor itself is under the mouse or pressed, so that automation,
-        preset loads and code changing a control stay silent. */
-    void showFeedback (juce::Component& anchor, const juce::String& text, const juce::String& helpKey);
-
-    /** Sets the persistent warning shown whenever no transient message is; empty clears it. It is the pages'
-        warning (missing samples); the user presets file has a warning of its own (reportUserPresetsFile), and
-        of the two the one set last is shown while both stand. */
-    void setStickyWarning (const juce::String& text);
-
-    /** Relabels the kit page's slot cells. */
-    void refreshKitTab();
-
-    /** The folder the sample file choosers open in: the last one chosen, else the desktop. */
-    juce::File lastSampleDirectory();
-
-    /** Remembers a folder chosen by a sample file chooser; anything but an existing folder is ignored. */
-    void setLastSampleDirectory (const juce::File& folder);
-
-    /** Switches to Light (0 or below) or Dark (above 0), stores the choice and recolours every page. */
-    void setTheme (int index);
-
-    /** The stored theme index: 0 Light, 1 Dark (the default, also without a settings file). */
-    int currentThemeIndex();
+    void refreshKitTab() override;
+    juce::File lastSampleDirectory() override;
+    void setLastSampleDirectory (const juce::File& folder) override;
+    void setTheme (int index) override;
+    int currentThemeIndex() override;
 
     /** Shows "Stop" on the Play button while the standalone transport plays, else "Play". */
     void updatePlayButtonText();

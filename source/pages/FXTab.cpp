@@ -1,8 +1,10 @@
 #include "pages/FXTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/PanelPainting.h"
+#include "editor/ParameterAttachments.h"
 #include "editor/Theme.h"
+#include "engine/processor/ParameterLookup.h"
 #include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
 
@@ -19,27 +21,27 @@ struct KnobBinding
 };
 
 const KnobBinding kKnobs[] = {
-    { &FXTab::delayReturnKnob,   "drumdelaylevel",      "Delay Return: ",      2, "" },
-    { &FXTab::reverbReturnKnob,  "drumverblevel",       "Reverb Return: ",     2, "" },
-    { &FXTab::driveMixKnob,      "drumsatmix",          "Drive Mix: ",         2, "" },
-    { &FXTab::compMixKnob,       "drummastercompmix",   "Comp Mix: ",          2, "" },
-    { &FXTab::delayFreeKnob,     "drumdelayfree",       "Delay Time: ",        0, " ms" },
-    { &FXTab::delayFeedbackKnob, "drumdelayfb",         "Delay Feedback: ",    2, "" },
-    { &FXTab::delayToneKnob,     "drumdelaytone",       "Delay Tone: ",        2, "" },
-    { &FXTab::verbSizeKnob,      "drumverbsize",        "Reverb Size: ",       2, "" },
-    { &FXTab::verbDecayKnob,     "drumverbdecay",       "Reverb Decay: ",      2, "" },
-    { &FXTab::verbPreKnob,       "drumverbpre",         "Reverb Pre-delay: ",  0, " ms" },
-    { &FXTab::verbWidthKnob,     "drumverbwidth",       "Reverb Width: ",      2, "" },
-    { &FXTab::verbShimmerKnob,   "drumverbshimmer",     "Shimmer Amount: ",    2, "" },
-    { &FXTab::verbDuckKnob,      "drumverbduck",        "Reverb Ducking: ",    2, "" },
-    { &FXTab::verbGateKnob,      "drumverbgate",        "Reverb Gate Hold: ",  0, " ms" },
-    { &FXTab::driveAmountKnob,   "drumsatamt",          "Drive Amount: ",      2, "" },
-    { &FXTab::driveCrushKnob,    "drumsatcrush",        "Drive Crush: ",       2, "" },
-    { &FXTab::driveToneKnob,     "drumsattone",         "Drive Tone: ",        2, "" },
-    { &FXTab::compAmountKnob,    "drummastercomp",      "Comp Amount: ",       2, "" },
-    { &FXTab::compAttackKnob,    "drummastercompatk",   "Comp Attack: ",       1, " ms" },
-    { &FXTab::compReleaseKnob,   "drummastercomprel",   "Comp Release: ",      0, " ms" },
-    { &FXTab::compRatioKnob,     "drummastercompratio", "Comp Ratio: ",        1, ":1" },
+    { &FXTab::delayReturnKnob,   ParamIds::delayReturn,     "Delay Return: ",      2, "" },
+    { &FXTab::reverbReturnKnob,  ParamIds::verbReturn,      "Reverb Return: ",     2, "" },
+    { &FXTab::driveMixKnob,      ParamIds::driveMix,        "Drive Mix: ",         2, "" },
+    { &FXTab::compMixKnob,       ParamIds::compMix,         "Comp Mix: ",          2, "" },
+    { &FXTab::delayFreeKnob,     ParamIds::delayFree,       "Delay Time: ",        0, " ms" },
+    { &FXTab::delayFeedbackKnob, ParamIds::delayFeedback,   "Delay Feedback: ",    2, "" },
+    { &FXTab::delayToneKnob,     ParamIds::delayTone,       "Delay Tone: ",        2, "" },
+    { &FXTab::verbSizeKnob,      ParamIds::verbSize,        "Reverb Size: ",       2, "" },
+    { &FXTab::verbDecayKnob,     ParamIds::verbDecay,       "Reverb Decay: ",      2, "" },
+    { &FXTab::verbPreKnob,       ParamIds::verbPreDelay,    "Reverb Pre-delay: ",  0, " ms" },
+    { &FXTab::verbWidthKnob,     ParamIds::verbWidth,       "Reverb Width: ",      2, "" },
+    { &FXTab::verbShimmerKnob,   ParamIds::verbShimmer,     "Shimmer Amount: ",    2, "" },
+    { &FXTab::verbDuckKnob,      ParamIds::verbDucking,     "Reverb Ducking: ",    2, "" },
+    { &FXTab::verbGateKnob,      ParamIds::verbGateHold,    "Reverb Gate Hold: ",  0, " ms" },
+    { &FXTab::driveAmountKnob,   ParamIds::driveAmount,     "Drive Amount: ",      2, "" },
+    { &FXTab::driveCrushKnob,    ParamIds::driveCrush,      "Drive Crush: ",       2, "" },
+    { &FXTab::driveToneKnob,     ParamIds::driveTone,       "Drive Tone: ",        2, "" },
+    { &FXTab::compAmountKnob,    ParamIds::masterComp,      "Comp Amount: ",       2, "" },
+    { &FXTab::compAttackKnob,    ParamIds::compAttack,      "Comp Attack: ",       1, " ms" },
+    { &FXTab::compReleaseKnob,   ParamIds::compRelease,     "Comp Release: ",      0, " ms" },
+    { &FXTab::compRatioKnob,     ParamIds::compRatio,       "Comp Ratio: ",        1, ":1" },
 };
 
 struct ComboBinding
@@ -50,10 +52,10 @@ struct ComboBinding
 };
 
 const ComboBinding kCombos[] = {
-    { &FXTab::delayModeBox, "drumdelaymode", "Delay Mode: " },
-    { &FXTab::delayTimeBox, "drumdelaytime", "Delay Time: " },
-    { &FXTab::verbModeBox,  "drumverbmode",  "Reverb Mode: " },
-    { &FXTab::driveCharBox, "drumsatchar",   "Drive Character: " },
+    { &FXTab::delayModeBox, ParamIds::delayMode,      "Delay Mode: " },
+    { &FXTab::delayTimeBox, ParamIds::delayTime,      "Delay Time: " },
+    { &FXTab::verbModeBox,  ParamIds::verbMode,       "Reverb Mode: " },
+    { &FXTab::driveCharBox, ParamIds::driveCharacter, "Drive Character: " },
 };
 
 /** An "M" switch and the effects-section flag it mirrors. */
@@ -95,11 +97,9 @@ FXTab::FXTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*this, *this,
 
     // Bound before the handlers are installed, so that the controls' first values post nothing.
     for (const auto& binding : kKnobs)
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            processor.parameters, binding.parameterId, this->*binding.knob));
+        sliderAttachments.push_back (attachToParameter (processor.parameters, binding.parameterId, this->*binding.knob));
     for (const auto& binding : kCombos)
-        comboAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-            processor.parameters, binding.parameterId, this->*binding.box));
+        comboAttachments.push_back (attachToParameter (processor.parameters, binding.parameterId, this->*binding.box));
 
     installValueHandlers();
 
@@ -150,7 +150,8 @@ void FXTab::buildControls()
     for (const auto& binding : kCombos)
     {
         auto& box = this->*binding.box;
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (binding.parameterId)))
+        auto& parameter = ParameterLookup::parameter (processor.parameters, binding.parameterId);
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
             box.addItemList (choice->choices, 1);
         addAndMakeVisible (box);
     }

@@ -1,8 +1,9 @@
 #include "pages/KitTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
+#include "engine/processor/ParameterLookup.h"
 #include "pages/SampleFileLoading.h"
 
 #include <algorithm>
@@ -45,8 +46,8 @@ KitTab::KitTab (TinkerbeatAudioProcessor& p)
             addAndMakeVisible (resetButtons[lane][slot]);
         }
 
-        muteValues[lane] = processor.parameters.getRawParameterValue (DrumLanes::paramId (lane, "mute"));
-        soloValues[lane] = processor.parameters.getRawParameterValue (DrumLanes::paramId (lane, "solo"));
+        muteValues[lane] = &ParameterLookup::rawValue (processor.parameters, DrumLanes::paramId (lane, LaneSuffix::mute));
+        soloValues[lane] = &ParameterLookup::rawValue (processor.parameters, DrumLanes::paramId (lane, LaneSuffix::solo));
     }
 
     applyThemeColours();
@@ -113,7 +114,7 @@ void KitTab::auditionSlot (int lane, int slot)
 
 void KitTab::launchLoadForSlot (int lane, int slot)
 {
-    auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>();
+    auto* editor = EditorServices::holding (*this);
 
     SampleFileLoading::launchChooser (fileChooser, SampleFileLoading::startFolder (editor),
                                       [safeThis = juce::Component::SafePointer<KitTab> (this), lane, slot] (const juce::File& file)
@@ -125,7 +126,7 @@ void KitTab::launchLoadForSlot (int lane, int slot)
 
 void KitTab::handleChosenFile (int lane, int slot, const juce::File& file)
 {
-    auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>();
+    auto* editor = EditorServices::holding (*this);
     if (SampleFileLoading::loadChosenFile (drumProcessor, editor, lane, slot, file) != SampleFileLoading::Outcome::loaded)
         return;
 
@@ -151,7 +152,7 @@ void KitTab::resetClicked (int lane, int slot)
     refreshSlotLabel (lane, slot);
     selectSlot (lane, slot);
 
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
+    if (auto* editor = EditorServices::holding (*this))
         SampleFileLoading::reportSlotChanged (*editor, lane, slot, "reset", "action.resetsample");
 }
 

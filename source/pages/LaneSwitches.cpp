@@ -1,8 +1,10 @@
 #include "pages/LaneSwitches.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
+#include "editor/ParameterAttachments.h"
 #include "editor/Theme.h"
 #include "engine/processor/DrumLanes.h"
+#include "engine/processor/ParameterLookup.h"
 
 namespace LaneSwitches
 {
@@ -18,15 +20,15 @@ void colour (juce::TextButton& button, juce::Colour onColour)
 void excludePartner (UserClickTextButton& button, juce::AudioProcessorValueTreeState& parameters,
                      const juce::String& partnerId, std::function<void (bool on)> announce)
 {
-    button.onClick = [&button, &parameters, partnerId, announce = std::move (announce)]
+    auto& partner = ParameterLookup::parameter (parameters, partnerId);
+    button.onClick = [&button, &partner, announce = std::move (announce)]
     {
         if (! button.isUserClick())
             return;
 
         const auto on = button.getToggleState();
         if (on)
-            if (auto* partner = parameters.getParameter (partnerId))
-                partner->setValueNotifyingHost (0.0f);
+            partner.setValueNotifyingHost (0.0f);
 
         announce (on);
     };
@@ -36,17 +38,16 @@ void bindMuteSolo (juce::Component& page, juce::AudioProcessorValueTreeState& pa
                    UserClickTextButton& mute, std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& muteAttachment,
                    UserClickTextButton& solo, std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& soloAttachment)
 {
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    const auto muteId = DrumLanes::paramId (lane, "mute");
-    const auto soloId = DrumLanes::paramId (lane, "solo");
+    const auto muteId = DrumLanes::paramId (lane, LaneSuffix::mute);
+    const auto soloId = DrumLanes::paramId (lane, LaneSuffix::solo);
     const juce::String name (DrumLanes::kLanes[(size_t) lane].displayName);
 
     mute.setButtonText ("M");
     solo.setButtonText ("S");
     mute.setClickingTogglesState (true);
     solo.setClickingTogglesState (true);
-    muteAttachment = std::make_unique<ButtonAttachment> (parameters, muteId, mute);
-    soloAttachment = std::make_unique<ButtonAttachment> (parameters, soloId, solo);
+    muteAttachment = attachToParameter (parameters, muteId, mute);
+    soloAttachment = attachToParameter (parameters, soloId, solo);
 
     excludePartner (mute, parameters, soloId,
                     [&page, name, muteId] (bool on) { postFeedback (page, name + (on ? " muted" : " unmuted"), muteId); });

@@ -1,8 +1,10 @@
 #include "pages/MixerTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/PanelPainting.h"
+#include "editor/ParameterAttachments.h"
 #include "editor/Theme.h"
+#include "engine/processor/ParameterLookup.h"
 #include "pages/LaneSwitches.h"
 #include "pages/MeterBallistics.h"
 #include "pages/MixerValueText.h"
@@ -48,11 +50,11 @@ MixerTab::~MixerTab()
 void MixerTab::bindSlider (juce::Slider& slider, SliderAttachment& attachment, const juce::String& parameterId,
                            std::function<juce::String (float)> describe)
 {
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, parameterId, slider);
+    attachment = attachToParameter (processor.parameters, parameterId, slider);
 
-    if (auto* parameter = processor.parameters.getParameter (parameterId))
-        slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()),
-                                          juce::ModifierKeys::altModifier);
+    const auto& parameter = ParameterLookup::parameter (processor.parameters, parameterId);
+    slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()),
+                                      juce::ModifierKeys::altModifier);
 
     // Runs on every change; the anchored message lets through only those made with the pointer on the slider.
     slider.onValueChange = [this, &slider, parameterId, describe = std::move (describe)]
@@ -104,14 +106,14 @@ void MixerTab::buildLaneStrip (int lane)
     {
         return [name, what, text] (float v) { return name + what + text (v); };
     };
-    bindSlider (faders[i], volAttachments[i], id ("vol"), withName (" Vol: ", MixerValueText::laneLevel));
-    bindSlider (panKnobs[i], panAttachments[i], id ("pan"), withName (" Pan: ", MixerValueText::pan));
-    bindSlider (eqLowKnobs[i], eqLowAttachments[i], id ("eqlow"), withName (" Low: ", MixerValueText::decibels));
-    bindSlider (eqMidKnobs[i], eqMidAttachments[i], id ("eqmid"), withName (" Mid: ", MixerValueText::decibels));
-    bindSlider (eqHighKnobs[i], eqHighAttachments[i], id ("eqhigh"), withName (" High: ", MixerValueText::decibels));
-    bindSlider (delaySendKnobs[i], delaySendAttachments[i], id ("delaysend"), withName (" Delay Send: ", MixerValueText::twoDecimals));
-    bindSlider (verbSendKnobs[i], verbSendAttachments[i], id ("verbsend"), withName (" Reverb Send: ", MixerValueText::twoDecimals));
-    bindSlider (driveKnobs[i], driveAttachments[i], id ("drive"), withName (" Drive: ", MixerValueText::twoDecimals));
+    bindSlider (faders[i], volAttachments[i], id (LaneSuffix::volume), withName (" Vol: ", MixerValueText::laneLevel));
+    bindSlider (panKnobs[i], panAttachments[i], id (LaneSuffix::pan), withName (" Pan: ", MixerValueText::pan));
+    bindSlider (eqLowKnobs[i], eqLowAttachments[i], id (LaneSuffix::eqLow), withName (" Low: ", MixerValueText::decibels));
+    bindSlider (eqMidKnobs[i], eqMidAttachments[i], id (LaneSuffix::eqMid), withName (" Mid: ", MixerValueText::decibels));
+    bindSlider (eqHighKnobs[i], eqHighAttachments[i], id (LaneSuffix::eqHigh), withName (" High: ", MixerValueText::decibels));
+    bindSlider (delaySendKnobs[i], delaySendAttachments[i], id (LaneSuffix::delaySend), withName (" Delay Send: ", MixerValueText::twoDecimals));
+    bindSlider (verbSendKnobs[i], verbSendAttachments[i], id (LaneSuffix::verbSend), withName (" Reverb Send: ", MixerValueText::twoDecimals));
+    bindSlider (driveKnobs[i], driveAttachments[i], id (LaneSuffix::drive), withName (" Drive: ", MixerValueText::twoDecimals));
 
     LaneSwitches::bindMuteSolo (*this, processor.parameters, lane, muteButtons[i], muteAttachments[i], soloButtons[i],
                                 soloAttachments[i]);
@@ -151,13 +153,13 @@ void MixerTab::buildMasterStrip()
     {
         return [what, text] (float v) { return juce::String ("Master ") + what + text (v); };
     };
-    bindSlider (masterFader, masterVolAttachment, "drummastervol", master ("Vol: ", MixerValueText::masterLevel));
-    bindSlider (masterEqLowKnob, masterEqLowAttachment, "drummastereqlow", master ("Low: ", MixerValueText::decibels));
-    bindSlider (masterEqMidKnob, masterEqMidAttachment, "drummastereqmid", master ("Mid: ", MixerValueText::decibels));
-    bindSlider (masterEqHighKnob, masterEqHighAttachment, "drummastereqhigh", master ("High: ", MixerValueText::decibels));
-    bindSlider (masterDelaySendKnob, masterDelaySendAttachment, "drummasterdelaysend", master ("Delay Send: ", MixerValueText::twoDecimals));
-    bindSlider (masterVerbSendKnob, masterVerbSendAttachment, "drummasterverbsend", master ("Reverb Send: ", MixerValueText::twoDecimals));
-    bindSlider (masterDriveKnob, masterDriveAttachment, "drummasterdrive", master ("Drive: ", MixerValueText::twoDecimals));
+    bindSlider (masterFader, masterVolAttachment, ParamIds::masterVolume, master ("Vol: ", MixerValueText::masterLevel));
+    bindSlider (masterEqLowKnob, masterEqLowAttachment, ParamIds::masterEqLow, master ("Low: ", MixerValueText::decibels));
+    bindSlider (masterEqMidKnob, masterEqMidAttachment, ParamIds::masterEqMid, master ("Mid: ", MixerValueText::decibels));
+    bindSlider (masterEqHighKnob, masterEqHighAttachment, ParamIds::masterEqHigh, master ("High: ", MixerValueText::decibels));
+    bindSlider (masterDelaySendKnob, masterDelaySendAttachment, ParamIds::masterDelaySend, master ("Delay Send: ", MixerValueText::twoDecimals));
+    bindSlider (masterVerbSendKnob, masterVerbSendAttachment, ParamIds::masterVerbSend, master ("Reverb Send: ", MixerValueText::twoDecimals));
+    bindSlider (masterDriveKnob, masterDriveAttachment, ParamIds::masterDrive, master ("Drive: ", MixerValueText::twoDecimals));
 }
 
 void MixerTab::setFxView (bool fx)

@@ -1,6 +1,6 @@
 #include "pages/SampleFileLoading.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/EditorServices.h"
 
 namespace SampleFileLoading
 {
@@ -24,13 +24,13 @@ void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const juce::File
                          [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser) { onChosen (chooser.getResult()); });
 }
 
-juce::File startFolder (TinkerbeatAudioProcessorEditor* editor)
+juce::File startFolder (EditorServices* editor)
 {
     return editor != nullptr ? editor->lastSampleDirectory()
                              : juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
 }
 
-Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* editor, int lane, int slot,
+Outcome loadChosenFile (DrumProcessor& drums, EditorServices* editor, int lane, int slot,
                         const juce::File& file)
 {
     if (file == juce::File())
@@ -58,7 +58,7 @@ Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* ed
     return Outcome::loaded;
 }
 
-void reportSlotChanged (TinkerbeatAudioProcessorEditor& editor, int lane, int slot, const juce::String& what,
+void reportSlotChanged (EditorServices& editor, int lane, int slot, const juce::String& what,
                         const juce::String& helpKey)
 {
     editor.setStickyWarning ({});

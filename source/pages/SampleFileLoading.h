@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class TinkerbeatAudioProcessorEditor;
+class EditorServices;
 
 /** What the kit and sample pages share about putting a user's file into a slot: the chooser they open and the
     checks a chosen file goes through before it replaces the slot's audio. */
@@ -30,16 +30,16 @@ void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const juce::File
                     std::function<void (const juce::File&)> onChosen);
 
 /** The folder the chooser opens in: the editor's remembered folder, or the desktop without an editor. */
-juce::File startFolder (TinkerbeatAudioProcessorEditor* editor);
+juce::File startFolder (EditorServices* editor);
 
 /** Puts a chosen file into a slot. With an editor the file's folder is remembered (also for a refused file)
     and a refusal is reported; the slot is unchanged unless the outcome is `loaded`. */
-Outcome loadChosenFile (DrumProcessor& drums, TinkerbeatAudioProcessorEditor* editor, int lane, int slot,
+Outcome loadChosenFile (DrumProcessor& drums, EditorServices* editor, int lane, int slot,
                         const juce::File& file);
 
 /** Reports a slot that now holds new audio (a load or a reset): any sticky warning goes, then
     "Closed Hat slot 2: <what>" shows with `helpKey`. */
-void reportSlotChanged (TinkerbeatAudioProcessorEditor& editor, int lane, int slot, const juce::String& what,
+void reportSlotChanged (EditorServices& editor, int lane, int slot, const juce::String& what,
                         const juce::String& helpKey);
 
 /** "Sample too large: loop.wav needs 64 MB decoded (limit 50 MB)". */

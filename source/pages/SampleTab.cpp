@@ -1,6 +1,6 @@
 #include "pages/SampleTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/PanelPainting.h"
 #include "editor/Theme.h"
 #include "pages/SampleFileLoading.h"
@@ -44,7 +44,7 @@ juce::String lengthText (double v) { return v >= 100.0 ? juce::String ("Full") :
 juce::String percentText (double v) { return juce::String (juce::roundToInt (v)) + " %"; }
 
 /** One setting knob: its caption, range, default and how it reports. Indexes follow SlotSnapshot::settings. */
-struct KnobSpec
+struct KnobSetup
 {
     const char* caption;
     const char* word;
@@ -60,7 +60,7 @@ struct KnobSpec
 #define TINKERBEAT_SLOT_FIELD(field) \
     [] (DrumProcessor::SampleSlot& s, float v) { s.field = v; }, [] (const DrumProcessor::SampleSlot& s) { return s.field.load(); }
 
-const KnobSpec kKnobs[7] = {
+const KnobSetup kKnobs[7] = {
     { "Pitch", "pitch", "action.samplepitch", -24.0, 24.0, 1.0, 0.0, 0.0, pitchText, TINKERBEAT_SLOT_FIELD (pitch) },
     { "Fine", "fine", "action.samplepitchfine", -100.0, 100.0, 1.0, 0.0, 0.0, fineText, TINKERBEAT_SLOT_FIELD (fine) },
     { "Volume", "volume", "action.samplevolume", -12.0, 12.0, 0.1, 0.0, 0.0, volumeText, TINKERBEAT_SLOT_FIELD (volumeDb) },
@@ -127,23 +127,23 @@ SampleTab::SampleTab (TinkerbeatAudioProcessor& processor)
     {
         auto& knob = *allKnobs[i];
         auto& caption = *allCaptions[i];
-        const auto& spec = kKnobs[i];
+        const auto& setup = kKnobs[i];
 
         knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         addAndMakeVisible (knob);
 
-        caption.setText (spec.caption, juce::dontSendNotification);
+        caption.setText (setup.caption, juce::dontSendNotification);
         caption.setJustificationType (juce::Justification::centred);
         addAndMakeVisible (caption);
 
-        knob.setRange (spec.minimum, spec.maximum, spec.interval);
-        if (spec.midPoint > 0.0)
-            knob.setSkewFactorFromMidPoint (spec.midPoint);
-        knob.setDoubleClickReturnValue (true, spec.defaultValue, juce::ModifierKeys::altModifier);
-        knob.setValue (spec.defaultValue, juce::dontSendNotification);
+        knob.setRange (setup.minimum, setup.maximum, setup.interval);
+        if (setup.midPoint > 0.0)
+            knob.setSkewFactorFromMidPoint (setup.midPoint);
+        knob.setDoubleClickReturnValue (true, setup.defaultValue, juce::ModifierKeys::altModifier);
+        knob.setValue (setup.defaultValue, juce::dontSendNotification);
 
-        bindKnob (knob, (int) i, spec.setter, spec.valueText, spec.word, spec.helpKey);
+        bindKnob (knob, (int) i, setup.setter, setup.valueText, setup.word, setup.helpKey);
     }
 
     applyThemeColours();
@@ -315,7 +315,7 @@ void SampleTab::resetSelected()
     drumProcessor.resetSlotToDefault (selection.lane, selection.slot);
     syncFromProcessor();
 
-    if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
+    if (auto* editor = EditorServices::holding (*this))
     {
         SampleFileLoading::reportSlotChanged (*editor, selection.lane, selection.slot, "reset", "action.resetsample");
         editor->refreshKitTab();
@@ -325,7 +325,7 @@ void SampleTab::resetSelected()
 void SampleTab::launchLoadForSelected()
 {
     const auto target = currentSelection (drumProcessor);
-    auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>();
+    auto* editor = EditorServices::holding (*this);
 
     SampleFileLoading::launchChooser (fileChooser, SampleFileLoading::startFolder (editor),
                                       [safeThis = juce::Component::SafePointer<SampleTab> (this), target] (const juce::File& file)
@@ -337,7 +337,7 @@ void SampleTab::launchLoadForSelected()
 
 void SampleTab::handleChosenFile (int lane, int slot, const juce::File& file)
 {
-    auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>();
+    auto* editor = EditorServices::holding (*this);
     if (SampleFileLoading::loadChosenFile (drumProcessor, editor, lane, slot, file) != SampleFileLoading::Outcome::loaded)
         return;
 

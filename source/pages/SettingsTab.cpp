@@ -1,8 +1,10 @@
 #include "pages/SettingsTab.h"
 
-#include "editor/EditorMessages.h"
+#include "editor/EditorServices.h"
 #include "editor/PanelPainting.h"
+#include "editor/ParameterAttachments.h"
 #include "editor/Theme.h"
+#include "engine/processor/ParameterLookup.h"
 #include "pages/LaneSwitches.h"
 
 namespace
@@ -39,7 +41,7 @@ SettingsTab::SettingsTab (TinkerbeatAudioProcessor& p) : processor (p), clock (*
         const auto index = toDark ? 1 : 0;
         setThemeSelection (index);
 
-        if (auto* editor = findParentComponentOfClass<TinkerbeatAudioProcessorEditor>())
+        if (auto* editor = EditorServices::holding (*this))
             editor->setTheme (index);
 
         postFeedback (*this, "Theme: " + themeButton.getButtonText(), juce::String ("action.theme"));
@@ -90,9 +92,9 @@ void SettingsTab::buildGlobalSwitches()
         const char* name;
     };
     const Switch switches[] = {
-        { midiInToggle, midiInAttachment, "drummidiin", "MIDI In" },
-        { midiOutToggle, midiOutAttachment, "drummidiout", "MIDI Out" },
-        { soundOutToggle, soundOutAttachment, "drumsoundout", "Audio Out" },
+        { midiInToggle, midiInAttachment, ParamIds::midiIn, "MIDI In" },
+        { midiOutToggle, midiOutAttachment, ParamIds::midiOut, "MIDI Out" },
+        { soundOutToggle, soundOutAttachment, ParamIds::soundOut, "Audio Out" },
     };
 
     for (const auto& item : switches)
@@ -103,7 +105,7 @@ void SettingsTab::buildGlobalSwitches()
         {
             postFeedback (*this, name + (toggle.getToggleState() ? ": on" : ": off"), parameterId);
         };
-        item.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, parameterId, toggle);
+        item.attachment = attachToParameter (processor.parameters, parameterId, toggle);
         addAndMakeVisible (toggle);
         toggle.setVisible (! isStandalone()); // the standalone has no host to route MIDI or mute audio for
     }
@@ -136,23 +138,23 @@ void SettingsTab::buildLaneRow (int lane)
 {
     const auto i = (size_t) lane;
     const juce::String name (DrumLanes::kLanes[i].displayName);
-    const auto channelId = DrumLanes::paramId (lane, "midich");
-    const auto outputId = DrumLanes::paramId (lane, "audioout");
-    const auto noteId = DrumLanes::paramId (lane, "midinote");
+    const auto channelId = DrumLanes::paramId (lane, LaneSuffix::midiChannel);
+    const auto outputId = DrumLanes::paramId (lane, LaneSuffix::audioOut);
+    const auto noteId = DrumLanes::paramId (lane, LaneSuffix::midiNote);
 
     addLabel (*this, laneLabels[i], name, juce::Justification::centredLeft);
     addLabel (*this, channelLabels[i], "Ch", juce::Justification::centredRight);
     addLabel (*this, noteLabels[i], "Note", juce::Justification::centredRight);
     addLabel (*this, noteNameLabels[i], {}, juce::Justification::centredLeft);
 
-    noteParams[i] = dynamic_cast<juce::AudioParameterInt*> (processor.parameters.getParameter (noteId));
-    outputParams[i] = dynamic_cast<juce::AudioParameterInt*> (processor.parameters.getParameter (outputId));
+    noteParams[i] = dynamic_cast<juce::AudioParameterInt*> (&ParameterLookup::parameter (processor.parameters, noteId));
+    outputParams[i] = dynamic_cast<juce::AudioParameterInt*> (&ParameterLookup::parameter (processor.parameters, outputId));
 
     auto& channelCombo = channelCombos[i];
     channelCombo.addItem ("Off", 1);
     for (int channel = 1; channel <= 16; ++channel)
         channelCombo.addItem (juce::String (channel), channel + 1);
-    channelAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.parameters, channelId, channelCombo);
+    channelAttachments[i] = attachToParameter (processor.parameters, channelId, channelCombo);
     channelCombo.onChange = [this, &channelCombo, name, channelId]
     {
         postFeedback (*this, name + " MIDI Ch: " + channelCombo.getText(), channelId);
@@ -164,7 +166,7 @@ void SettingsTab::buildLaneRow (int lane)
     outputCombo.addItem ("1 (Main)", 1);
     for (int output = 2; output <= TinkerbeatAudioProcessor::kNumOutputBuses; ++output)
         outputCombo.addItem (juce::String (output), output);
-    outputAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.parameters, outputId, outputCombo);
+    outputAttachments[i] = attachToParameter (processor.parameters, outputId, outputCombo);
     outputCombo.onChange = [this, lane, &outputCombo, name, outputId]
     {
         refreshFromParameters();

@@ -1,6 +1,7 @@
 #include "scripted/DemoMode.h"
 
 #include "editor/PluginEditor.h"
+#include "engine/processor/ParameterLookup.h"
 
 #include <BinaryData.h>
 
@@ -150,10 +151,9 @@ void DemoController::fireClosureHits()
     auto& processor = editor.audioProcessor;
     auto& drums = processor.drumProcessor;
 
-    const auto* arrangerOn = processor.parameters.getRawParameterValue ("drumarrangeron");
+    const auto arrangerOn = ParameterLookup::rawValue (processor.parameters, ParamIds::arrangerOn).load() >= 0.5f;
     const auto scene = juce::jlimit (0, DrumProcessor::NUM_DRUM_PATTERNS - 1,
-                                     arrangerOn != nullptr && arrangerOn->load() >= 0.5f ? drums.chain[0].scene.load()
-                                                                                          : drums.playingScene.load());
+                                     arrangerOn ? drums.chain[0].scene.load() : drums.playingScene.load());
 
     for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
     {

@@ -234,14 +234,14 @@ TEST (ArrangerPage, AnArrangerEditChangesWhatTheChainPlays)
     s.loadChain ({ { 0, 1 } });
 
     s.editor->showFeedback ("quiet");
-    s.engine.set ("drumarrangeron", 1.0f); // automation moves the switch without a word
+    s.engine.set (ParamIds::arrangerOn, 1.0f); // automation moves the switch without a word
     EXPECT_TRUE (s.arranger.getArrangerToggle().getToggleState());
     EXPECT_EQ (s.status(), "quiet");
-    s.engine.set ("drumarrangeron", 0.0f);
+    s.engine.set (ParamIds::arrangerOn, 0.0f);
 
     s.mouse->click (s.arranger.getArrangerToggle());
-    EXPECT_EQ (s.parameter ("drumarrangeron"), 1.0f);
-    EXPECT_EQ (s.status(), withHelp ("Arranger: on", "drumarrangeron"));
+    EXPECT_EQ (s.parameter (ParamIds::arrangerOn), 1.0f);
+    EXPECT_EQ (s.status(), withHelp ("Arranger: on", ParamIds::arrangerOn));
 
     s.engine.render (1);
     EXPECT_EQ (s.drum().hitCounters[2].load(), 0);
@@ -278,7 +278,7 @@ TEST (ArrangerPageLook, CellsShowSceneBarsSelectionAndTheSlotInPlay)
         const ScopedTheme theme (*scheme);
         s.editor->sendLookAndFeelChange();
         s.loadChain ({ { 0, 1 }, { 4, 3 } });
-        s.engine.set ("drumarrangeron", 1.0f);
+        s.engine.set (ParamIds::arrangerOn, 1.0f);
         s.engine.locate (6.0); // half way through the second slot
         s.engine.render (1);
         s.arranger.timerCallback();
@@ -302,7 +302,7 @@ TEST (ArrangerPageLook, CellsShowSceneBarsSelectionAndTheSlotInPlay)
         EXPECT_GT (inkAtTopRight (second, scheme->accent), 5);
 
         // A host scene override shows no slot in play, though the arranger is on.
-        s.engine.set ("drumscene", 3.0f);
+        s.engine.set (ParamIds::scene, 3.0f);
         s.arranger.timerCallback();
         image = pixels::render (s.timeline);
         EXPECT_EQ (image.getPixelAt (second.getX() + 8, second.getBottom() - 8), scheme->cell);
@@ -322,7 +322,7 @@ TEST (ArrangerPagePlayback, ATickRepaintsTheProgressLineOrTheTwoCellsThatChanged
 {
     ArrangerOnScreen s;
     s.loadChain ({ { 0, 1 }, { 1, 1 } });
-    s.engine.set ("drumarrangeron", 1.0f);
+    s.engine.set (ParamIds::arrangerOn, 1.0f);
     s.engine.render (1);
     s.arranger.timerCallback();
 

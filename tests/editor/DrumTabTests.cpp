@@ -120,8 +120,8 @@ TEST (GridPage, PerStepSlotModeCyclesTheCellThroughTheSlotsAndPlaysThem)
 TEST (GridPage, MuteAndSoloOfALaneExcludeEachOther)
 {
     GridOnScreen s;
-    const auto mute = DrumLanes::paramId (kSnare, "mute");
-    const auto solo = DrumLanes::paramId (kSnare, "solo");
+    const auto mute = DrumLanes::paramId (kSnare, LaneSuffix::mute);
+    const auto solo = DrumLanes::paramId (kSnare, LaneSuffix::solo);
 
     s.mouse->click (s.grid.getMuteButton (kSnare));
     EXPECT_EQ (s.parameter (mute), 1.0f);
@@ -144,12 +144,12 @@ TEST (GridPage, HostAutomationMovesMuteAndSoloSilentlyAndExcludesNothing)
 {
     GridOnScreen s;
     s.editor->showFeedback ("quiet");
-    s.engine.set (DrumLanes::paramId (kKick, "mute"), 1.0f);
-    s.engine.set (DrumLanes::paramId (kKick, "solo"), 1.0f);
+    s.engine.set (DrumLanes::paramId (kKick, LaneSuffix::mute), 1.0f);
+    s.engine.set (DrumLanes::paramId (kKick, LaneSuffix::solo), 1.0f);
 
     EXPECT_TRUE (s.grid.getMuteButton (kKick).getToggleState()); // the buttons follow their parameters
     EXPECT_TRUE (s.grid.getSoloButton (kKick).getToggleState());
-    EXPECT_EQ (s.parameter (DrumLanes::paramId (kKick, "mute")), 1.0f); // only a user's click excludes
+    EXPECT_EQ (s.parameter (DrumLanes::paramId (kKick, LaneSuffix::mute)), 1.0f); // only a user's click excludes
     EXPECT_EQ (s.status(), "quiet");
 }
 
@@ -349,7 +349,7 @@ TEST (GridPage, FollowShowsEachNewPlayingSceneOfTheArranger)
     s.grid.timerCallback();
     EXPECT_FALSE (s.grid.getFollowToggle().isEnabled()); // nothing but the edited scene chooses what plays
 
-    s.engine.set ("drumarrangeron", 1.0f);
+    s.engine.set (ParamIds::arrangerOn, 1.0f);
     s.grid.timerCallback();
     ASSERT_TRUE (s.grid.getFollowToggle().isEnabled());
     s.mouse->click (s.grid.getFollowToggle());
@@ -433,6 +433,9 @@ TEST (GridPagePlayheads, TheHaloSurroundsThePlayheadCellAndDimsForAnotherScene)
 //==============================================================================
 TEST (GridPageMessages, EveryActionConfirmsItselfInTheStatusStrip)
 {
+    const auto snareMute = DrumLanes::paramId (DrumLanes::snare, LaneSuffix::mute);
+    const auto cymbalSolo = DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::solo);
+
     GridOnScreen s;
     auto& grid = s.grid;
     const auto child = [&] (const char* id) -> juce::Component& { return *grid.findChildWithID (id); };
@@ -452,10 +455,10 @@ TEST (GridPageMessages, EveryActionConfirmsItselfInTheStatusStrip)
         { [&] { for (int i = 0; i < 3; ++i) s.mouse->click (grid.getSlotButton (4)); }, "Open Hat sample: per-step", "action.sampleslot" },
         { [&] { s.mouse->click (grid.getStepButton (4, 2)); }, "Open Hat step 3: slot 1", "action.step" },
         { [&] { for (int i = 0; i < 4; ++i) s.mouse->click (grid.getStepButton (4, 2)); }, "Open Hat step 3: off", "action.step" },
-        { [&] { s.mouse->click (grid.getMuteButton (kSnare)); }, "Snare muted", "drumsnaremute" },
-        { [&] { s.mouse->click (grid.getMuteButton (kSnare)); }, "Snare unmuted", "drumsnaremute" },
-        { [&] { s.mouse->click (grid.getSoloButton (7)); }, "Cymbal solo on", "drumcymbalsolo" },
-        { [&] { s.mouse->click (grid.getSoloButton (7)); }, "Cymbal solo off", "drumcymbalsolo" },
+        { [&] { s.mouse->click (grid.getMuteButton (kSnare)); }, "Snare muted", snareMute },
+        { [&] { s.mouse->click (grid.getMuteButton (kSnare)); }, "Snare unmuted", snareMute },
+        { [&] { s.mouse->click (grid.getSoloButton (7)); }, "Cymbal solo on", cymbalSolo },
+        { [&] { s.mouse->click (grid.getSoloButton (7)); }, "Cymbal solo off", cymbalSolo },
         { [&] { s.mouse->click (child ("random")); }, "Random pattern", "action.randomize" },
         { [&] { s.mouse->click (child ("mutate")); }, "Mutate", "action.mutate" },
         { [&] { grid.getLaneFilterBox().setSelectedId (7, juce::sendNotificationSync); }, "Lane filter: Tom", "action.lanefilter" },
@@ -466,7 +469,7 @@ TEST (GridPageMessages, EveryActionConfirmsItselfInTheStatusStrip)
         { [&] { s.mouse->click (child ("paste")); }, "Pasted scene", "action.paste" },
         { [&] { s.mouse->click (child ("clear")); }, "Cleared scene", "action.clear" },
         { [&] { s.mouse->click (grid.getSceneSelector().getButton (3)); }, "Editing scene 4", "action.scene" },
-        { [&] { s.engine.set ("drumarrangeron", 1.0f); grid.timerCallback(); s.mouse->click (child ("follow")); },
+        { [&] { s.engine.set (ParamIds::arrangerOn, 1.0f); grid.timerCallback(); s.mouse->click (child ("follow")); },
           "Follow: on", "action.arrangerfollow" },
         { [&] { s.mouse->click (child ("follow")); }, "Follow: off", "action.arrangerfollow" },
     };
@@ -483,25 +486,25 @@ TEST (GridPageMessages, ValueControlsSpeakOnlyUnderTheHand)
     GridOnScreen s;
     s.editor->showFeedback ("before");
 
-    s.engine.set ("drumswing", 0.3f); // automation moves the slider silently
+    s.engine.set (ParamIds::swing, 0.3f); // automation moves the slider silently
     EXPECT_EQ (s.status(), "before");
 
     auto& swing = *dynamic_cast<juce::Slider*> (s.grid.findChildWithID ("swing"));
     s.mouse->drag (swing, { 2, 13 }, { 35, 13 }); // the user drags it to the middle
-    EXPECT_EQ (s.status(), withHelp ("Swing: " + juce::String ((int) std::nearbyint (swing.getValue() * 100.0)) + "%", "drumswing"));
-    EXPECT_NEAR (s.parameter ("drumswing"), swing.getValue(), 1.0e-6);
+    EXPECT_EQ (s.status(), withHelp ("Swing: " + juce::String ((int) std::nearbyint (swing.getValue() * 100.0)) + "%", ParamIds::swing));
+    EXPECT_NEAR (s.parameter (ParamIds::swing), swing.getValue(), 1.0e-6);
 }
 
 TEST (GridPageMessages, PickingASceneUnderAHostSceneOverrideSaysPlaybackFollowsTheHost)
 {
     GridOnScreen s;
-    s.engine.set ("drumscene", 2.0f); // the host's scene parameter, 1-based
+    s.engine.set (ParamIds::scene, 2.0f); // the host's scene parameter, 1-based
     ASSERT_EQ (s.drum().hostScene.load(), 1);
 
     s.mouse->click (s.grid.getSceneSelector().getButton (3));
     EXPECT_EQ (s.status(), "Editing scene 4 - playback follows the host Scene parameter");
 
-    s.engine.set ("drumarrangeron", 1.0f); // with the arranger on, the scene button speaks as usual
+    s.engine.set (ParamIds::arrangerOn, 1.0f); // with the arranger on, the scene button speaks as usual
     s.mouse->click (s.grid.getSceneSelector().getButton (4));
     EXPECT_EQ (s.status(), withHelp ("Editing scene 5", "action.scene"));
 }

@@ -10,10 +10,10 @@ namespace
 {
 TEST (HelpText, KnownKeysAnswerTheirText)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        { "drumcymbalmidinote", "MIDI note this lane emits, when MIDI out is enabled." },
+    const std::pair<juce::String, const char*> cases[] = {
+        { DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::midiNote), "MIDI note this lane emits, when MIDI out is enabled." },
         { "action.bpm", "Tempo of the Standalone transport, in beats per minute." },
-        { "drumsoundout", "Render the internal drum sounds. Off makes TKB a pure MIDI sequencer - lanes still emit MIDI." },
+        { ParamIds::soundOut, "Render the internal drum sounds. Off makes TKB a pure MIDI sequencer - lanes still emit MIDI." },
         { "action.mixerview", "Switch every strip between the EQ dials and the FX dials: delay and reverb sends, drive "
                               "amount. Return levels are on the FX tab." },
     };
@@ -31,18 +31,18 @@ TEST (HelpText, KeysTheFileDoesNotHoldExactlyAnswerNothing)
 TEST (HelpText, EveryLaneSharesTheTextOfItsSuffix)
 {
     const std::pair<const char*, const char*> suffixes[] = {
-        { "vol", "Output level of this lane, before the master bus." },
-        { "pan", "Stereo position of this lane." },
-        { "mute", "Silence this lane, audio and MIDI. Solo on any other lane silences this one too." },
-        { "solo", "Solo this lane. Any solo lit silences every non-solo lane, audio and MIDI." },
-        { "eqlow", "Low shelf at 100 Hz for this lane." },
-        { "eqmid", "Mid bell at 1 kHz for this lane." },
-        { "eqhigh", "High shelf at 8 kHz for this lane." },
-        { "delaysend", "Send level from this lane into the shared delay. Post-fader: rides the lane volume and mute/solo." },
-        { "verbsend", "Send level from this lane into the shared reverb. Post-fader: rides the lane volume and mute/solo." },
-        { "drive", "How hard this lane is driven. Shaped on the FX tab." },
-        { "midich", "MIDI channel this lane emits on, when MIDI out is enabled." },
-        { "midinote", "MIDI note this lane emits, when MIDI out is enabled." },
+        { LaneSuffix::volume, "Output level of this lane, before the master bus." },
+        { LaneSuffix::pan, "Stereo position of this lane." },
+        { LaneSuffix::mute, "Silence this lane, audio and MIDI. Solo on any other lane silences this one too." },
+        { LaneSuffix::solo, "Solo this lane. Any solo lit silences every non-solo lane, audio and MIDI." },
+        { LaneSuffix::eqLow, "Low shelf at 100 Hz for this lane." },
+        { LaneSuffix::eqMid, "Mid bell at 1 kHz for this lane." },
+        { LaneSuffix::eqHigh, "High shelf at 8 kHz for this lane." },
+        { LaneSuffix::delaySend, "Send level from this lane into the shared delay. Post-fader: rides the lane volume and mute/solo." },
+        { LaneSuffix::verbSend, "Send level from this lane into the shared reverb. Post-fader: rides the lane volume and mute/solo." },
+        { LaneSuffix::drive, "How hard this lane is driven. Shaped on the FX tab." },
+        { LaneSuffix::midiChannel, "MIDI channel this lane emits on, when MIDI out is enabled." },
+        { LaneSuffix::midiNote, "MIDI note this lane emits, when MIDI out is enabled." },
     };
     for (const auto& lane : DrumLanes::kLanes)
         for (const auto& [suffix, text] : suffixes)

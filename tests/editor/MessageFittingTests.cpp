@@ -82,8 +82,8 @@ TEST (StatusStrip, LongMessagesShrinkThenTakeTwoLinesAndOnlyTheLongestAreCut)
     } cases[] = {
         { "a short message", "BPM: 120", 1, true, false },
         { "the full chain", chainFull, 1, false, false },
-        { "a reverb mode", "Reverb Mode: Shimmer - " + HelpText::lookup ("drumverbmode"), 1, false, false },
-        { "a drive character", "Drive Character: Distortion - " + HelpText::lookup ("drumsatchar"), 2, false, false },
+        { "a reverb mode", "Reverb Mode: Shimmer - " + HelpText::lookup (ParamIds::verbMode), 1, false, false },
+        { "a drive character", "Drive Character: Distortion - " + HelpText::lookup (ParamIds::driveCharacter), 2, false, false },
         { "three messages' worth", chainFull + " " + chainFull + " " + chainFull, 2, false, true },
     };
 

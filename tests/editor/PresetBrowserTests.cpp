@@ -18,7 +18,7 @@ TEST_F (PresetRowOnScreen, SaveAsFromAFactoryPresetWritesTheUserFileAndSelectsTh
     EXPECT_EQ (instance.buttonsOf (*dialog), juce::StringArray ("Save As", "Cancel"));
     EXPECT_EQ (dialogField (*dialog).getText(), "");
 
-    setParameter (processor.parameters, "drumswing", 0.4f);
+    setParameter (processor.parameters, ParamIds::swing, 0.4f);
     instance.typeName (*dialog, "  Groove  ");
     instance.click (dialogButton (*dialog, "Save As"));
 
@@ -26,7 +26,7 @@ TEST_F (PresetRowOnScreen, SaveAsFromAFactoryPresetWritesTheUserFileAndSelectsTh
     const auto onDisk = presetsOnDisk();
     ASSERT_EQ (onDisk.size(), 1u);
     EXPECT_EQ (onDisk[0].name, "Groove");
-    EXPECT_NEAR ((double) onDisk[0].state["params"]["drumswing"], 0.4, 1.0e-6);
+    EXPECT_NEAR ((double) onDisk[0].state["params"][ParamIds::swing], 0.4, 1.0e-6);
     EXPECT_EQ (instance.selectedName(), "Groove");
     EXPECT_EQ (editor.presetCombo.getSelectedId() - 1, instance.selectedIndexOf (onDisk[0].id));
     EXPECT_EQ (editor.savePresetButton.getButtonText(), "Edit");
@@ -68,14 +68,14 @@ TEST_F (PresetRowOnScreen, OverwriteStoresTheCurrentStateUnderTheNewNameAndKeeps
     instance.save ("Groove");
     const auto id = presetsOnDisk().at (0).id;
 
-    setParameter (processor.parameters, "drumswing", 0.25f);
+    setParameter (processor.parameters, ParamIds::swing, 0.25f);
     instance.save ("Groove 2", "Overwrite");
 
     const auto onDisk = presetsOnDisk();
     ASSERT_EQ (onDisk.size(), 1u);
     EXPECT_EQ (onDisk[0].id, id);
     EXPECT_EQ (onDisk[0].name, "Groove 2");
-    EXPECT_NEAR ((double) onDisk[0].state["params"]["drumswing"], 0.25, 1.0e-6);
+    EXPECT_NEAR ((double) onDisk[0].state["params"][ParamIds::swing], 0.25, 1.0e-6);
     EXPECT_EQ (instance.selectedName(), "Groove 2");
     EXPECT_EQ (editor.statusText(), "Updated preset: \"Groove 2\"");
 }

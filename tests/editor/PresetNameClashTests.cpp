@@ -17,14 +17,14 @@ void writeUserFile (const juce::String& text)
     ASSERT_TRUE (PresetManager::getUserPresetsFile().replaceWithText (text));
 }
 
-double swingOf (const PresetManager::Preset& preset) { return (double) preset.state["params"]["drumswing"]; }
+double swingOf (const PresetManager::Preset& preset) { return (double) preset.state["params"][ParamIds::swing]; }
 } // namespace
 
 TEST_F (PresetRowOnScreen, ReturnUnderTheSelectedPresetsOwnNameAsksToReplaceItInsteadOfMakingATwin)
 {
     instance.save ("Groove");
     const auto id = presetsOnDisk().at (0).id;
-    setParameter (processor.parameters, "drumswing", 0.3f);
+    setParameter (processor.parameters, ParamIds::swing, 0.3f);
 
     instance.click (editor.savePresetButton);
     auto* prompt = instance.openDialog();
@@ -109,7 +109,7 @@ TEST_F (PresetRowOnScreen, ANameThatAnotherUserPresetHasReplacesThatOneWhateverI
         const auto keptId = idOf (c.keptIdOf);
         instance.choosePreset (c.selected, juce::String (c.selected) != "Default");
         ASSERT_EQ (instance.selectedName(), c.selected);
-        setParameter (processor.parameters, "drumswing", 0.55f);
+        setParameter (processor.parameters, ParamIds::swing, 0.55f);
 
         instance.click (editor.savePresetButton);
         instance.typeName (*instance.openDialog(), c.typed);
@@ -141,7 +141,7 @@ TEST_F (PresetRowOnScreen, OfTwinsFromAFileTheChosenOneStaysSelectedAfterTheBrow
     instance.user->pressKey (juce::KeyPress (juce::KeyPress::rightKey));
     instance.chooseRowInBrowser (1); // the newer "Groove"
     ASSERT_EQ (editor.presetCombo.getSelectedId() - 1, instance.selectedIndexOf ("0000000b"));
-    EXPECT_NEAR (processor.parameters.getRawParameterValue ("drumswing")->load(), 0.2, 1.0e-6);
+    EXPECT_NEAR (processor.parameters.getRawParameterValue (ParamIds::swing)->load(), 0.2, 1.0e-6);
 
     auto* panel = instance.openBrowser();
     ASSERT_NE (panel, nullptr);
@@ -169,7 +169,7 @@ TEST_F (PresetRowOnScreen, OverwritingOneOfTwinsAsksAndLeavesThatOneAloneUnderTh
     instance.openBrowser();
     instance.user->pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     dispatchPendingMessages();
-    setParameter (processor.parameters, "drumswing", 0.7f);
+    setParameter (processor.parameters, ParamIds::swing, 0.7f);
 
     instance.click (editor.savePresetButton);
     instance.answer ("Overwrite");

@@ -59,14 +59,14 @@ TEST_F (FxPageOnScreen, TheDelayModeBoxSwapsTheTimeBoxForTheMillisecondKnob)
 
     user.typeKey (page.delayModeBox, juce::KeyPress (juce::KeyPress::downKey));
     ASSERT_TRUE (pumpUntil ([this] { return page.delayFreeKnob.isVisible(); }, 5000));
-    EXPECT_EQ (parameterValue ("drumdelaymode"), 1.0f) << "the user's choice reaches the parameter";
+    EXPECT_EQ (parameterValue (ParamIds::delayMode), 1.0f) << "the user's choice reaches the parameter";
     EXPECT_EQ (page.delayModeBox.getText(), "Free");
     EXPECT_TRUE (page.delayFreeLabel.isVisible());
     EXPECT_FALSE (page.delayTimeBox.isVisible());
     EXPECT_FALSE (page.delayTimeBoxLabel.isVisible());
 
     // A mode set elsewhere (a preset, the host) swaps them back.
-    setParameter (processor.parameters, "drumdelaymode", 2.0f);
+    setParameter (processor.parameters, ParamIds::delayMode, 2.0f);
     EXPECT_TRUE (page.delayTimeBox.isVisible());
     EXPECT_FALSE (page.delayFreeKnob.isVisible());
 }
@@ -78,7 +78,7 @@ TEST_F (FxPage, TheReverbsLastColumnShowsExactlyTheSettingOfItsMode)
 
     for (int mode = 0; mode < modes; ++mode)
     {
-        setParameter (processor.parameters, "drumverbmode", (float) mode);
+        setParameter (processor.parameters, ParamIds::verbMode, (float) mode);
         const std::pair<juce::Slider*, juce::Label*> column[] = {
             { &page.verbWidthKnob, &page.verbWidthLabel }, { &page.verbShimmerKnob, &page.verbShimmerLabel },
             { &page.verbDuckKnob, &page.verbDuckLabel }, { &page.verbGateKnob, &page.verbGateLabel },
@@ -103,8 +103,8 @@ TEST_F (FxPage, KnobsMoveTheirParametersAndFollowTheHost)
     PageTest::PageUser user (page);
 
     const std::pair<juce::Slider*, const char*> knobs[] = {
-        { &page.delayReturnKnob, "drumdelaylevel" }, { &page.verbDecayKnob, "drumverbdecay" },
-        { &page.driveCrushKnob, "drumsatcrush" },    { &page.compRatioKnob, "drummastercompratio" },
+        { &page.delayReturnKnob, ParamIds::delayReturn }, { &page.verbDecayKnob, ParamIds::verbDecay },
+        { &page.driveCrushKnob, ParamIds::driveCrush },    { &page.compRatioKnob, ParamIds::compRatio },
     };
 
     for (const auto& [knob, id] : knobs)

@@ -202,22 +202,24 @@ TEST_F (KitPage, OnlyAudibleLanesFlashAndOnlyTheirLastSlot)
     const struct
     {
         const char* what;
-        const char* parameter;
+        juce::String parameter; // none when empty
         std::array<bool, 8> flashes;
     } cases[] = {
-        { "no mute, no solo", nullptr, { true, true, true, true, true, true, true, true } },
-        { "snare muted", "drumsnaremute", { true, false, true, true, true, true, true, true } },
-        { "kick soloed", "drumkicksolo", { true, false, false, false, false, false, false, false } },
+        { "no mute, no solo", {}, { true, true, true, true, true, true, true, true } },
+        { "snare muted", DrumLanes::paramId (DrumLanes::snare, LaneSuffix::mute),
+          { true, false, true, true, true, true, true, true } },
+        { "kick soloed", DrumLanes::paramId (DrumLanes::kick, LaneSuffix::solo),
+          { true, false, false, false, false, false, false, false } },
     };
 
     for (const auto& c : cases)
     {
         for (int lane = 0; lane < 8; ++lane)
         {
-            setParameter (processor.parameters, DrumLanes::paramId (lane, "mute"), 0.0f);
-            setParameter (processor.parameters, DrumLanes::paramId (lane, "solo"), 0.0f);
+            setParameter (processor.parameters, DrumLanes::paramId (lane, LaneSuffix::mute), 0.0f);
+            setParameter (processor.parameters, DrumLanes::paramId (lane, LaneSuffix::solo), 0.0f);
         }
-        if (c.parameter != nullptr)
+        if (c.parameter.isNotEmpty())
             setParameter (processor.parameters, c.parameter, 1.0f);
 
         for (int tick = 0; tick < 8; ++tick) // let earlier flashes fade

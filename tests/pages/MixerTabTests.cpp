@@ -68,13 +68,13 @@ TEST_F (MixerPage, FadersAndKnobsMoveTheirParametersAndDoubleClickRestoresTheDef
     PageTest::PageUser user (page);
     page.setFxView (false);
 
-    struct Case { juce::Slider* control; const char* parameterId; float defaultValue; };
+    struct Case { juce::Slider* control; juce::String parameterId; float defaultValue; };
     const Case cases[] = {
-        { &page.faders[1], "drumsnarevol", 0.7f },
-        { &page.masterFader, "drummastervol", 0.71f },
-        { &page.panKnobs[4], "drumohatpan", 0.0f },
-        { &page.eqMidKnobs[0], "drumkickeqmid", 0.0f },
-        { &page.masterEqHighKnob, "drummastereqhigh", 0.0f },
+        { &page.faders[1], DrumLanes::paramId (DrumLanes::snare, LaneSuffix::volume), 0.7f },
+        { &page.masterFader, ParamIds::masterVolume, 0.71f },
+        { &page.panKnobs[4], DrumLanes::paramId (DrumLanes::openHat, LaneSuffix::pan), 0.0f },
+        { &page.eqMidKnobs[0], DrumLanes::paramId (DrumLanes::kick, LaneSuffix::eqMid), 0.0f },
+        { &page.masterEqHighKnob, ParamIds::masterEqHigh, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -95,18 +95,18 @@ TEST_F (MixerPage, FadersAndKnobsMoveTheirParametersAndDoubleClickRestoresTheDef
 
     page.setFxView (true);
     user.dragVertically (page.verbSendKnobs[7], -40);
-    EXPECT_GT (parameterValue ("drumcymbalverbsend"), 0.0f);
+    EXPECT_GT (parameterValue (DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::verbSend)), 0.0f);
 }
 
 TEST_F (MixerPage, EveryControlFollowsTheHost)
 {
-    setParameter (processor.parameters, "drumclapvol", 0.25f);
-    setParameter (processor.parameters, "drumtompan", -0.5f);
-    setParameter (processor.parameters, "drumperceqlow", 6.0f);
-    setParameter (processor.parameters, "drumchatdrive", 0.4f);
-    setParameter (processor.parameters, "drummastervol", 1.5f);
-    setParameter (processor.parameters, "drummasterdelaysend", 0.3f);
-    setParameter (processor.parameters, "drumsnaremute", 1.0f);
+    setParameter (processor.parameters, DrumLanes::paramId (DrumLanes::clap, LaneSuffix::volume), 0.25f);
+    setParameter (processor.parameters, DrumLanes::paramId (DrumLanes::tom, LaneSuffix::pan), -0.5f);
+    setParameter (processor.parameters, DrumLanes::paramId (DrumLanes::perc, LaneSuffix::eqLow), 6.0f);
+    setParameter (processor.parameters, DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::drive), 0.4f);
+    setParameter (processor.parameters, ParamIds::masterVolume, 1.5f);
+    setParameter (processor.parameters, ParamIds::masterDelaySend, 0.3f);
+    setParameter (processor.parameters, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::mute), 1.0f);
     runMessageLoopFor (30); // the attachments follow asynchronously when the change comes from another thread
 
     EXPECT_NEAR (page.faders[2].getValue(), 0.25, 1.0e-6);
@@ -120,29 +120,32 @@ TEST_F (MixerPage, EveryControlFollowsTheHost)
 
 TEST_F (MixerPage, MuteAndSoloOfOneLaneExcludeEachOtherOnAUsersClickAndHostAutomationExcludesNothing)
 {
+    const auto closedHatSolo = DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::solo);
+    const auto kickSolo = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::solo);
+
     PageTest::PageUser user (page);
 
     user.click (page.soloButtons[3]);
-    EXPECT_EQ (parameterValue ("drumchatsolo"), 1.0f);
+    EXPECT_EQ (parameterValue (closedHatSolo), 1.0f);
 
     user.click (page.muteButtons[3]);
-    EXPECT_EQ (parameterValue ("drumchatmute"), 1.0f);
-    EXPECT_EQ (parameterValue ("drumchatsolo"), 0.0f) << "mute on turns the lane's solo off";
+    EXPECT_EQ (parameterValue (DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::mute)), 1.0f);
+    EXPECT_EQ (parameterValue (closedHatSolo), 0.0f) << "mute on turns the lane's solo off";
     EXPECT_FALSE (page.soloButtons[3].getToggleState());
 
     user.click (page.muteButtons[3]);
-    EXPECT_EQ (parameterValue ("drumchatsolo"), 0.0f) << "mute off leaves solo alone";
+    EXPECT_EQ (parameterValue (closedHatSolo), 0.0f) << "mute off leaves solo alone";
 
     user.click (page.soloButtons[0]);
-    EXPECT_EQ (parameterValue ("drumchatsolo"), 0.0f) << "the rule stays within one lane";
+    EXPECT_EQ (parameterValue (closedHatSolo), 0.0f) << "the rule stays within one lane";
 
     // The host's automation moves the kick's mute while its solo is on: the switch follows, and the solo stays,
     // as a host's automation never rewrites another parameter.
-    ASSERT_EQ (parameterValue ("drumkicksolo"), 1.0f);
-    setParameter (processor.parameters, "drumkickmute", 1.0f);
+    ASSERT_EQ (parameterValue (kickSolo), 1.0f);
+    setParameter (processor.parameters, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::mute), 1.0f);
     runMessageLoopFor (30);
     EXPECT_TRUE (page.muteButtons[0].getToggleState());
-    EXPECT_EQ (parameterValue ("drumkicksolo"), 1.0f);
+    EXPECT_EQ (parameterValue (kickSolo), 1.0f);
     EXPECT_TRUE (page.soloButtons[0].getToggleState());
 }
 

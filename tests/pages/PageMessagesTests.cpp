@@ -43,6 +43,8 @@ struct PageInEditorOnScreen : PageInEditor
 
 TEST_F (PageInEditor, MixerSaysWhatTheUserChangedAndStaysSilentForTheHost)
 {
+    const auto closedHatMute = DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::mute);
+
     auto& mixer = rig.editor->mixerTab;
     show (mixer);
 
@@ -55,22 +57,22 @@ TEST_F (PageInEditor, MixerSaysWhatTheUserChangedAndStaysSilentForTheHost)
 
     user.dragVertically (mixer.masterEqLowKnob, -20);
     user.click (mixer.masterEqLowKnob, juce::ModifierKeys::altModifier);
-    EXPECT_EQ (rig.stripText(), withHelp ("Master Low: +0.0 dB", "drummastereqlow"));
+    EXPECT_EQ (rig.stripText(), withHelp ("Master Low: +0.0 dB", ParamIds::masterEqLow));
 
     rig.clearWelcome();
-    setParameter (rig.processor->parameters, "drumkickvol", 0.2f);
-    setParameter (rig.processor->parameters, "drummastereqmid", -3.0f);
+    setParameter (rig.processor->parameters, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume), 0.2f);
+    setParameter (rig.processor->parameters, ParamIds::masterEqMid, -3.0f);
     runMessageLoopFor (50);
     EXPECT_NEAR (mixer.faders[0].getValue(), 0.2, 1.0e-6) << "the fader follows the host";
     EXPECT_TRUE (rig.stripText().isEmpty()) << "automation is not announced: " << rig.stripText();
 
     // A mute from the host moves the switch silently; the user's click on it is announced.
-    setParameter (rig.processor->parameters, "drumchatmute", 1.0f);
+    setParameter (rig.processor->parameters, closedHatMute, 1.0f);
     runMessageLoopFor (50);
     EXPECT_TRUE (mixer.muteButtons[3].getToggleState());
     EXPECT_TRUE (rig.stripText().isEmpty()) << rig.stripText();
     user.click (mixer.muteButtons[3]);
-    EXPECT_EQ (rig.stripText(), withHelp ("Closed Hat unmuted", "drumchatmute"));
+    EXPECT_EQ (rig.stripText(), withHelp ("Closed Hat unmuted", closedHatMute));
 }
 
 TEST_F (PageInEditorOnScreen, EffectsPageSaysWhatTheUserChanged)
@@ -90,10 +92,10 @@ TEST_F (PageInEditorOnScreen, EffectsPageSaysWhatTheUserChanged)
 
     user.typeKey (fx.verbModeBox, juce::KeyPress (juce::KeyPress::downKey));
     ASSERT_TRUE (PageTest::pumpUntil ([&] { return rig.stripText().startsWith ("Reverb Mode: "); }, 5000));
-    EXPECT_EQ (rig.stripText(), withHelp ("Reverb Mode: " + fx.verbModeBox.getText(), "drumverbmode"));
+    EXPECT_EQ (rig.stripText(), withHelp ("Reverb Mode: " + fx.verbModeBox.getText(), ParamIds::verbMode));
 
     rig.clearWelcome();
-    setParameter (rig.processor->parameters, "drumverbsize", 0.9f);
+    setParameter (rig.processor->parameters, ParamIds::verbSize, 0.9f);
     runMessageLoopFor (50);
     EXPECT_NEAR (fx.verbSizeKnob.getValue(), 0.9, 1.0e-6);
     EXPECT_TRUE (rig.stripText().isEmpty()) << rig.stripText();
@@ -105,7 +107,7 @@ TEST_F (PageInEditorOnScreen, SettingsPageSaysWhatTheUserChanged)
     show (settings);
 
     user.click (settings.midiOutToggle);
-    EXPECT_EQ (rig.stripText(), withHelp ("MIDI Out: off", "drummidiout"));
+    EXPECT_EQ (rig.stripText(), withHelp ("MIDI Out: off", ParamIds::midiOut));
 
     user.click (settings.polyToggle);
     EXPECT_EQ (rig.stripText(), withHelp ("Polyrhythm: on", "action.polyrhythm"));
@@ -114,11 +116,13 @@ TEST_F (PageInEditorOnScreen, SettingsPageSaysWhatTheUserChanged)
 
     auto& kickNote = settings.noteSteppers[0];
     user.click (kickNote, { kickNote.getWidth() - 5, kickNote.getHeight() / 2 });
-    EXPECT_EQ (rig.stripText(), withHelp ("Kick MIDI Note: 37 (C#2)", "drumkickmidinote"));
+    EXPECT_EQ (rig.stripText(), withHelp ("Kick MIDI Note: 37 (C#2)",
+                                          DrumLanes::paramId (DrumLanes::kick, LaneSuffix::midiNote)));
 
     user.typeKey (settings.outputCombos[1], juce::KeyPress (juce::KeyPress::downKey));
     ASSERT_TRUE (PageTest::pumpUntil ([&] { return rig.stripText().startsWith ("Snare Audio Out"); }, 5000));
-    EXPECT_EQ (rig.stripText(), withHelp ("Snare Audio Out: 2 Not Mapped. Enable this output in your host.", "drumsnareaudioout"));
+    EXPECT_EQ (rig.stripText(), withHelp ("Snare Audio Out: 2 Not Mapped. Enable this output in your host.",
+                                          DrumLanes::paramId (DrumLanes::snare, LaneSuffix::audioOut)));
 
     settings.makerLink.openUrl = [] (const juce::URL&) {};
     user.click (settings.makerLink);

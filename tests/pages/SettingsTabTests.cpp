@@ -28,7 +28,7 @@ TEST_F (SettingsPage, GlobalSwitchesSetTheirParameters)
     PageTest::PageUser user (page);
 
     const std::pair<juce::ToggleButton*, const char*> switches[] = {
-        { &page.midiInToggle, "drummidiin" }, { &page.midiOutToggle, "drummidiout" }, { &page.soundOutToggle, "drumsoundout" },
+        { &page.midiInToggle, ParamIds::midiIn }, { &page.midiOutToggle, ParamIds::midiOut }, { &page.soundOutToggle, ParamIds::soundOut },
     };
     for (const auto& [toggle, id] : switches)
     {
@@ -65,13 +65,15 @@ TEST_F (SettingsPageOnScreen, RoutingStatusFollowsTheOutputsTheHostEnables)
     EXPECT_TRUE (pumpForPeriods ([this] { return page.outputStatusLabels[2].getText() == "Not Mapped"; }, 100, 2));
 
     // A saved choice restored for a lane also shows at once.
-    setParameter (processor.parameters, "drumtomaudioout", 8.0f);
+    setParameter (processor.parameters, DrumLanes::paramId (DrumLanes::tom, LaneSuffix::audioOut), 8.0f);
     EXPECT_EQ (page.outputCombos[5].getText(), "9");
     EXPECT_EQ (page.outputStatusLabels[5].getText(), "Not Mapped");
 }
 
 TEST_F (SettingsPage, NoteStepperSetsTheLanesNoteAndFollowsTheHost)
 {
+    const auto kickMidiNote = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::midiNote);
+
     PageTest::PageUser user (page);
     auto& kick = page.noteSteppers[0];
     EXPECT_EQ (kick.getValue(), 36.0);
@@ -79,13 +81,13 @@ TEST_F (SettingsPage, NoteStepperSetsTheLanesNoteAndFollowsTheHost)
 
     // "+" is the stepper's right end.
     user.click (kick, { kick.getWidth() - 5, kick.getHeight() / 2 });
-    EXPECT_EQ (parameterValue ("drumkickmidinote"), 37.0f);
+    EXPECT_EQ (parameterValue (kickMidiNote), 37.0f);
     EXPECT_EQ (page.noteNameLabels[0].getText(), "C#2");
 
     user.doubleClick (kick); // on the value text: back to the lane's default
-    EXPECT_EQ (parameterValue ("drumkickmidinote"), 36.0f);
+    EXPECT_EQ (parameterValue (kickMidiNote), 36.0f);
 
-    setParameter (processor.parameters, "drumsnaremidinote", 60.0f);
+    setParameter (processor.parameters, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::midiNote), 60.0f);
     EXPECT_TRUE (pumpForPeriods ([this] { return page.noteSteppers[1].getValue() == 60.0 && page.noteNameLabels[1].getText() == "C4"; }, 100, 2));
 
     EXPECT_EQ (SettingsTab::formatNoteName (61), "C#4");
@@ -94,13 +96,15 @@ TEST_F (SettingsPage, NoteStepperSetsTheLanesNoteAndFollowsTheHost)
 
 TEST_F (SettingsPageOnScreen, ChannelBoxesShowOffAndSetTheChannel)
 {
+    const auto closedHatMidiChannel = DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::midiChannel);
+
     PageTest::PageUser user (page, DesktopUser::Placement::onScreen);
     EXPECT_EQ (page.channelCombos[3].getText(), "10");
 
     user.typeKey (page.channelCombos[3], juce::KeyPress (juce::KeyPress::upKey));
-    ASSERT_TRUE (pumpUntil ([this] { return parameterValue ("drumchatmidich") == 9.0f; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return parameterValue (closedHatMidiChannel) == 9.0f; }, 5000));
 
-    setParameter (processor.parameters, "drumchatmidich", 0.0f);
+    setParameter (processor.parameters, closedHatMidiChannel, 0.0f);
     EXPECT_EQ (page.channelCombos[3].getText(), "Off");
 }
 
@@ -129,24 +133,27 @@ TEST_F (SettingsPage, PolyrhythmShowsThePhaseModeWhichFlipsOnClick)
 
 TEST_F (SettingsPage, MuteAndSoloOfALaneExcludeEachOtherOnAUsersClickOnly)
 {
+    const auto percMute = DrumLanes::paramId (DrumLanes::perc, LaneSuffix::mute);
+    const auto percSolo = DrumLanes::paramId (DrumLanes::perc, LaneSuffix::solo);
+
     PageTest::PageUser user (page);
 
     user.click (page.muteButtons[6]);
-    EXPECT_EQ (parameterValue ("drumpercmute"), 1.0f);
+    EXPECT_EQ (parameterValue (percMute), 1.0f);
     user.click (page.soloButtons[6]);
-    EXPECT_EQ (parameterValue ("drumpercsolo"), 1.0f);
-    EXPECT_EQ (parameterValue ("drumpercmute"), 0.0f);
+    EXPECT_EQ (parameterValue (percSolo), 1.0f);
+    EXPECT_EQ (parameterValue (percMute), 0.0f);
     EXPECT_FALSE (page.muteButtons[6].getToggleState());
 
     user.click (page.soloButtons[6]);
-    EXPECT_EQ (parameterValue ("drumpercmute"), 0.0f) << "solo off leaves mute alone";
+    EXPECT_EQ (parameterValue (percMute), 0.0f) << "solo off leaves mute alone";
 
     // The host's automation (or a preset) sets both: the switches follow and neither turns the other off.
-    setParameter (processor.parameters, "drumpercsolo", 1.0f);
-    setParameter (processor.parameters, "drumpercmute", 1.0f);
+    setParameter (processor.parameters, percSolo, 1.0f);
+    setParameter (processor.parameters, percMute, 1.0f);
     EXPECT_TRUE (page.soloButtons[6].getToggleState());
     EXPECT_TRUE (page.muteButtons[6].getToggleState());
-    EXPECT_EQ (parameterValue ("drumpercsolo"), 1.0f);
+    EXPECT_EQ (parameterValue (percSolo), 1.0f);
 }
 
 TEST_F (SettingsPage, LinksOpenTheMakersPagesWithoutABrowserInTests)

@@ -25,7 +25,7 @@ struct Take
 struct EffectCase
 {
     const char* name;
-    std::vector<std::pair<const char*, float>> settings;
+    std::vector<std::pair<juce::String, float>> settings;
     std::function<void (const float* dry, const float* wet)> expectHeard;
 };
 
@@ -45,11 +45,14 @@ void expectWaveformChanged (const float* dry, const float* wet, const char* what
 }
 
 const EffectCase effectCases[] = {
-    { "KickDrive", { { "drumkickdrive", 1.0f } },
+    { "KickDrive", { { DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 1.0f } },
       [] (const float* dry, const float* wet) { expectWaveformChanged (dry, wet, "the lane drive"); } },
-    { "MasterDrive", { { "drummasterdrive", 1.0f } },
+    { "MasterDrive", { { ParamIds::masterDrive, 1.0f } },
       [] (const float* dry, const float* wet) { expectWaveformChanged (dry, wet, "the master drive"); } },
-    { "KickDelay", { { "drumkickdelaysend", 1.0f }, { "drumdelaytime", 3.0f /* 1/8 */ }, { "drumdelayfb", 0.0f } },
+    { "KickDelay",
+      { { DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend), 1.0f },
+        { ParamIds::delayTime, 3.0f /* 1/8 */ },
+        { ParamIds::delayFeedback, 0.0f } },
       [] (const float* dry, const float* wet)
       {
           // An eighth at 120 BPM: the echo starts 11025 samples after the hit, where the dry take is silent.
@@ -62,7 +65,7 @@ const EffectCase effectCases[] = {
           EXPECT_GT (echoLevel, 0.1f * hitLevel);
           EXPECT_LT (peak (wet, 11025 + 8000, kBeforeNext), 1.0e-3f) << "no feedback was asked for";
       } },
-    { "KickReverb", { { "drumkickverbsend", 1.0f } },
+    { "KickReverb", { { DrumLanes::paramId (DrumLanes::kick, LaneSuffix::verbSend), 1.0f } },
       [] (const float* dry, const float* wet)
       {
           const auto early = rms (wet, kHitEnds, kHitEnds + 4000);
@@ -73,7 +76,7 @@ const EffectCase effectCases[] = {
           EXPECT_LT (late, early) << "the tail does not decay";
           EXPECT_GT (late, 0.0f) << "the tail stops short";
       } },
-    { "MasterCompressor", { { "drummastercomp", 1.0f } },
+    { "MasterCompressor", { { ParamIds::masterComp, 1.0f } },
       [] (const float* dry, const float* wet)
       {
           // A compressor's gain follows the level: from the attack into the body of the kick it changes,

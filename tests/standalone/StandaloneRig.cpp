@@ -130,7 +130,7 @@ void StandaloneRig::shortenLaneSample (int lane, float percent)
     drum.slots[lane][drum.getCurrentSampleIndex (lane)].lengthPercent = percent;
 }
 
-bool StandaloneRig::set (const char* parameterId, float value)
+bool StandaloneRig::set (const juce::String& parameterId, float value)
 {
     return setParameter (tinkerbeat->parameters, parameterId, value);
 }

@@ -65,7 +65,7 @@ public:
     void shortenLaneSample (int lane, float percent);
 
     /** Sets a parameter in its own units, as a host or the editor would. False for an unknown ID. */
-    bool set (const char* parameterId, float value);
+    bool set (const juce::String& parameterId, float value);
 
 private:
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;

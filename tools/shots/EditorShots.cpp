@@ -10,6 +10,8 @@
 
 #include "ShotSession.h"
 
+#include "engine/processor/ParameterLookup.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +37,9 @@ void patternPlaying (ShotSession& s)
         drum.patterns[0][6][step] = 1 + (step / 3) % 4;
     grid.updateButtonStates();
 
-    s.processor->parameters.getParameter ("drumsnaremute")->setValueNotifyingHost (1.0f);
-    s.processor->parameters.getParameter ("drumchatsolo")->setValueNotifyingHost (1.0f);
+    auto& parameters = s.processor->parameters;
+    ParameterLookup::parameter (parameters, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::mute)).setValueNotifyingHost (1.0f);
+    ParameterLookup::parameter (parameters, DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::solo)).setValueNotifyingHost (1.0f);
 
     s.setPlaying (true);
     s.play (46);
@@ -72,7 +75,7 @@ void chainPlaying (ShotSession& s)
         drum.insertChainSlot (i, entries[i][0], entries[i][1]);
     arranger.chainReloaded();
     arranger.selectSlot (3);
-    s.processor->parameters.getParameter ("drumarrangeron")->setValueNotifyingHost (1.0f);
+    ParameterLookup::parameter (s.processor->parameters, ParamIds::arrangerOn).setValueNotifyingHost (1.0f);
 
     s.setPlaying (true);
     s.play (420);
@@ -88,13 +91,18 @@ void mixPlaying (ShotSession& s)
         if (presets.allPresets[(size_t) i].name == "Industrial")
             presets.applyByIndex (i);
 
-    const std::pair<const char*, float> settings[] = {
-        { "drumkickdelaysend", 0.6f }, { "drumkickverbsend", 0.5f }, { "drumsnareverbsend", 0.5f },
-        { "drumkickdrive", 0.6f },      { "drummastercomp", 0.8f },
+    const std::pair<juce::String, float> settings[] = {
+        { DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend), 0.6f },
+        { DrumLanes::paramId (DrumLanes::kick, LaneSuffix::verbSend), 0.5f },
+        { DrumLanes::paramId (DrumLanes::snare, LaneSuffix::verbSend), 0.5f },
+        { DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 0.6f },
+        { ParamIds::masterComp, 0.8f },
     };
     for (const auto& [id, value] : settings)
-        if (auto* parameter = s.processor->parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    {
+        auto& parameter = ParameterLookup::parameter (s.processor->parameters, id);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+    }
 
     s.setPlaying (true);
     s.playAWhile();

@@ -18,24 +18,25 @@ constexpr int kMaxBlockCapacity = 1 << 17;
 } // namespace
 
 FxSection::Params::Params (juce::AudioProcessorValueTreeState& t)
-    : delayMode (t, "drumdelaymode"), delayTime (t, "drumdelaytime"), delayFree (t, "drumdelayfree"),
-      delayFeedback (t, "drumdelayfb"), delayTone (t, "drumdelaytone"), delayLevel (t, "drumdelaylevel"),
-      verbMode (t, "drumverbmode"), verbSize (t, "drumverbsize"), verbDecay (t, "drumverbdecay"),
-      verbPre (t, "drumverbpre"), verbWidth (t, "drumverbwidth"), verbShimmer (t, "drumverbshimmer"),
-      verbDuck (t, "drumverbduck"), verbGate (t, "drumverbgate"), verbLevel (t, "drumverblevel"),
-      satChar (t, "drumsatchar"), satCrush (t, "drumsatcrush"), satTone (t, "drumsattone"), satMix (t, "drumsatmix"),
-      satAmount (t, "drumsatamt"),
-      masterDelaySend (t, "drummasterdelaysend"), masterVerbSend (t, "drummasterverbsend"),
-      masterDrive (t, "drummasterdrive"),
-      comp (t, "drummastercomp"), compAttack (t, "drummastercompatk"), compRelease (t, "drummastercomprel"),
-      compRatio (t, "drummastercompratio"), compMix (t, "drummastercompmix")
+    : delayMode (t, ParamIds::delayMode), delayTime (t, ParamIds::delayTime), delayFree (t, ParamIds::delayFree),
+      delayFeedback (t, ParamIds::delayFeedback), delayTone (t, ParamIds::delayTone),
+      delayLevel (t, ParamIds::delayReturn),
+      verbMode (t, ParamIds::verbMode), verbSize (t, ParamIds::verbSize), verbDecay (t, ParamIds::verbDecay),
+      verbPre (t, ParamIds::verbPreDelay), verbWidth (t, ParamIds::verbWidth), verbShimmer (t, ParamIds::verbShimmer),
+      verbDuck (t, ParamIds::verbDucking), verbGate (t, ParamIds::verbGateHold), verbLevel (t, ParamIds::verbReturn),
+      satChar (t, ParamIds::driveCharacter), satCrush (t, ParamIds::driveCrush), satTone (t, ParamIds::driveTone),
+      satMix (t, ParamIds::driveMix), satAmount (t, ParamIds::driveAmount),
+      masterDelaySend (t, ParamIds::masterDelaySend), masterVerbSend (t, ParamIds::masterVerbSend),
+      masterDrive (t, ParamIds::masterDrive),
+      comp (t, ParamIds::masterComp), compAttack (t, ParamIds::compAttack), compRelease (t, ParamIds::compRelease),
+      compRatio (t, ParamIds::compRatio), compMix (t, ParamIds::compMix)
 {
     for (size_t lane = 0; lane < DrumLanes::kLanes.size(); ++lane)
     {
         const auto& info = DrumLanes::kLanes[lane];
-        laneDelaySend[lane] = ParameterValue (t, DrumLanes::paramId (info, "delaysend"));
-        laneVerbSend[lane] = ParameterValue (t, DrumLanes::paramId (info, "verbsend"));
-        laneDrive[lane] = ParameterValue (t, DrumLanes::paramId (info, "drive"));
+        laneDelaySend[lane] = ParameterValue (t, DrumLanes::paramId (info, LaneSuffix::delaySend));
+        laneVerbSend[lane] = ParameterValue (t, DrumLanes::paramId (info, LaneSuffix::verbSend));
+        laneDrive[lane] = ParameterValue (t, DrumLanes::paramId (info, LaneSuffix::drive));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/processor/ParameterIds.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -27,10 +29,15 @@ inline constexpr std::array<LaneInfo, kNumLanes> kLanes { {
     { "perc",   "Perc",   "Perc",       "Perc_" },
     { "cymbal", "Cymbal", "Cymbal",     "Cymbal_" },
 } };
-/** A lane parameter's ID: "drum" + the lane's id + the suffix, for example "drumkickvol". */
+
+/** Lane indexes by name, for code that means one lane in particular. */
+enum LaneIndex : int { kick, snare, clap, closedHat, openHat, tom, perc, cymbal };
+
+/** A lane parameter's ID, the one place such an ID is made: "drum" + the lane's id + a LaneSuffix constant, for
+    example "drumkickvol". */
 inline juce::String paramId (const LaneInfo& lane, const char* suffix)
 {
-    return juce::String ("drum") + lane.id + suffix;
+    return juce::String (ParamIds::prefix) + lane.id + suffix;
 }
 
 /** The same for a lane index, which must be 0 .. 7. */

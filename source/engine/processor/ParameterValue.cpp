@@ -1,5 +1,7 @@
 #include "engine/processor/ParameterValue.h"
 
+#include "engine/processor/ParameterLookup.h"
+
 namespace
 {
 const std::atomic<float> unbound { 0.0f };
@@ -7,18 +9,12 @@ const std::atomic<float> unbound { 0.0f };
 
 ParameterValue::ParameterValue() noexcept : raw (&unbound) {}
 
-ParameterValue::ParameterValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id) : ParameterValue()
+ParameterValue::ParameterValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+    : raw (&ParameterLookup::rawValue (tree, id))
 {
-    auto* parameter = tree.getParameter (id);
-    auto* value = tree.getRawParameterValue (id);
-    jassert (parameter != nullptr && value != nullptr); // every ID the engine reads is in the layout
-
-    if (parameter == nullptr || value == nullptr)
-        return;
-
-    const auto& range = parameter->getNormalisableRange();
-    raw = value;
+    const auto& parameter = ParameterLookup::parameter (tree, id);
+    const auto& range = parameter.getNormalisableRange();
     minimum = range.start;
     maximum = range.end;
-    defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+    defaultValue = parameter.convertFrom0to1 (parameter.getDefaultValue());
 }

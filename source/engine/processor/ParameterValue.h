@@ -15,7 +15,8 @@ public:
     /** Reads 0 until bound. */
     ParameterValue() noexcept;
 
-    /** Finds the parameter by ID and takes its range and default. Message thread. */
+    /** Finds the parameter by ID and takes its range and default; an ID the layout lacks throws
+        ParameterLookup::MissingParameter. Message thread. */
     ParameterValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 
     /** The current value within the range; the default when the stored value is not finite. */

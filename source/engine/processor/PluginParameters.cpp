@@ -58,77 +58,77 @@ juce::AudioProcessorValueTreeState::ParameterLayout TinkerbeatAudioProcessor::cr
 {
     Layout layout;
 
-    addChoice (layout, "drumrate", "Drum Rate", kRateChoices, 1, 1);
-    addUnit (layout, "drumswing", "Swing", 0.0f, 1);
-    addFloat (layout, "drummastervol", "Master Vol", Range (0.0f, 2.0f, 0.01f, 0.5145732f), FaderTaper::kMasterDefaultPos, 1);
-    addUnit (layout, "drummastercomp", "Master Comp", 0.0f, 1);
-    addFloat (layout, "drummastereqlow", "Master EQ Low", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
-    addFloat (layout, "drummastereqmid", "Master EQ Mid", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
-    addFloat (layout, "drummastereqhigh", "Master EQ High", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+    addChoice (layout, ParamIds::rate, "Drum Rate", kRateChoices, 1, 1);
+    addUnit (layout, ParamIds::swing, "Swing", 0.0f, 1);
+    addFloat (layout, ParamIds::masterVolume, "Master Vol", Range (0.0f, 2.0f, 0.01f, 0.5145732f), FaderTaper::kMasterDefaultPos, 1);
+    addUnit (layout, ParamIds::masterComp, "Master Comp", 0.0f, 1);
+    addFloat (layout, ParamIds::masterEqLow, "Master EQ Low", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+    addFloat (layout, ParamIds::masterEqMid, "Master EQ Mid", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+    addFloat (layout, ParamIds::masterEqHigh, "Master EQ High", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
 
-    addChoice (layout, "drumdelaymode", "Delay Mode", FxSection::delayModeChoices(), 0, 2);
-    addChoice (layout, "drumdelaytime", "Delay Time", FxSection::delayTimeChoices(), FxSection::kDelayTimeDefault, 2);
-    addFloat (layout, "drumdelayfree", "Delay Time Free", Range (5.0f, 2000.0f, 1.0f, 0.35f), FxSection::kDelayFreeDefMs, 2);
-    addUnit (layout, "drumdelayfb", "Delay Feedback", 0.4f, 2);
-    addUnit (layout, "drumdelaytone", "Delay Tone", 0.5f, 2);
-    addUnit (layout, "drumdelaylevel", "Delay Return", 1.0f, 2);
+    addChoice (layout, ParamIds::delayMode, "Delay Mode", FxSection::delayModeChoices(), 0, 2);
+    addChoice (layout, ParamIds::delayTime, "Delay Time", FxSection::delayTimeChoices(), FxSection::kDelayTimeDefault, 2);
+    addFloat (layout, ParamIds::delayFree, "Delay Time Free", Range (5.0f, 2000.0f, 1.0f, 0.35f), FxSection::kDelayFreeDefMs, 2);
+    addUnit (layout, ParamIds::delayFeedback, "Delay Feedback", 0.4f, 2);
+    addUnit (layout, ParamIds::delayTone, "Delay Tone", 0.5f, 2);
+    addUnit (layout, ParamIds::delayReturn, "Delay Return", 1.0f, 2);
 
-    addChoice (layout, "drumverbmode", "Reverb Mode", FxSection::verbModeChoices(), 0, 2);
-    addUnit (layout, "drumverbsize", "Reverb Size", 0.5f, 2);
-    addUnit (layout, "drumverbdecay", "Reverb Decay", 0.5f, 2);
-    addFloat (layout, "drumverbpre", "Reverb Pre-delay", Range (0.0f, 200.0f, 1.0f), 0.0f, 2);
-    addUnit (layout, "drumverbwidth", "Reverb Width", 1.0f, 2);
-    addUnit (layout, "drumverbshimmer", "Reverb Shimmer", 0.5f, 2);
-    addUnit (layout, "drumverbduck", "Reverb Ducking", 0.5f, 2);
-    addFloat (layout, "drumverbgate", "Reverb Gate Hold", Range (20.0f, 500.0f, 1.0f), FxSection::kVerbGateDefMs, 2);
-    addUnit (layout, "drumverblevel", "Reverb Return", 1.0f, 2);
+    addChoice (layout, ParamIds::verbMode, "Reverb Mode", FxSection::verbModeChoices(), 0, 2);
+    addUnit (layout, ParamIds::verbSize, "Reverb Size", 0.5f, 2);
+    addUnit (layout, ParamIds::verbDecay, "Reverb Decay", 0.5f, 2);
+    addFloat (layout, ParamIds::verbPreDelay, "Reverb Pre-delay", Range (0.0f, 200.0f, 1.0f), 0.0f, 2);
+    addUnit (layout, ParamIds::verbWidth, "Reverb Width", 1.0f, 2);
+    addUnit (layout, ParamIds::verbShimmer, "Reverb Shimmer", 0.5f, 2);
+    addUnit (layout, ParamIds::verbDucking, "Reverb Ducking", 0.5f, 2);
+    addFloat (layout, ParamIds::verbGateHold, "Reverb Gate Hold", Range (20.0f, 500.0f, 1.0f), FxSection::kVerbGateDefMs, 2);
+    addUnit (layout, ParamIds::verbReturn, "Reverb Return", 1.0f, 2);
 
-    addChoice (layout, "drumsatchar", "Drive Character", FxSection::driveCharChoices(), 0, 2);
-    addUnit (layout, "drumsatcrush", "Drive Crush", 0.0f, 2);
-    addUnit (layout, "drumsattone", "Drive Tone", 1.0f, 2);
-    addUnit (layout, "drumsatmix", "Drive Mix", 0.8f, 2);
-    addUnit (layout, "drummasterdelaysend", "Master Delay Send", 0.0f, 2);
-    addUnit (layout, "drummasterverbsend", "Master Reverb Send", 0.0f, 2);
-    addUnit (layout, "drummasterdrive", "Master Drive", 0.0f, 2);
-    addFloat (layout, "drummastercompatk", "Comp Attack", Range (0.5f, 100.0f, 0.1f, 0.2950987f), FxSection::kCompAttackDefMs, 2);
-    addFloat (layout, "drummastercomprel", "Comp Release", Range (20.0f, 1000.0f, 1.0f, 0.2766474f), FxSection::kCompReleaseDefMs, 2);
-    addFloat (layout, "drummastercompratio", "Comp Ratio", Range (1.5f, 20.0f, 0.1f, 0.3463173f), FxSection::kCompRatioDef, 2);
-    addUnit (layout, "drummastercompmix", "Comp Mix", 1.0f, 2);
-    addUnit (layout, "drumsatamt", "Drive Amount", 1.0f, 2);
+    addChoice (layout, ParamIds::driveCharacter, "Drive Character", FxSection::driveCharChoices(), 0, 2);
+    addUnit (layout, ParamIds::driveCrush, "Drive Crush", 0.0f, 2);
+    addUnit (layout, ParamIds::driveTone, "Drive Tone", 1.0f, 2);
+    addUnit (layout, ParamIds::driveMix, "Drive Mix", 0.8f, 2);
+    addUnit (layout, ParamIds::masterDelaySend, "Master Delay Send", 0.0f, 2);
+    addUnit (layout, ParamIds::masterVerbSend, "Master Reverb Send", 0.0f, 2);
+    addUnit (layout, ParamIds::masterDrive, "Master Drive", 0.0f, 2);
+    addFloat (layout, ParamIds::compAttack, "Comp Attack", Range (0.5f, 100.0f, 0.1f, 0.2950987f), FxSection::kCompAttackDefMs, 2);
+    addFloat (layout, ParamIds::compRelease, "Comp Release", Range (20.0f, 1000.0f, 1.0f, 0.2766474f), FxSection::kCompReleaseDefMs, 2);
+    addFloat (layout, ParamIds::compRatio, "Comp Ratio", Range (1.5f, 20.0f, 0.1f, 0.3463173f), FxSection::kCompRatioDef, 2);
+    addUnit (layout, ParamIds::compMix, "Comp Mix", 1.0f, 2);
+    addUnit (layout, ParamIds::driveAmount, "Drive Amount", 1.0f, 2);
 
-    addBool (layout, "drumarrangeron", "Arranger", false, 1);
-    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "drumscene", 1 }, "Scene",
+    addBool (layout, ParamIds::arrangerOn, "Arranger", false, 1);
+    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ParamIds::scene, 1 }, "Scene",
                                                            1, DrumProcessor::NUM_DRUM_PATTERNS, 1));
-    addBool (layout, "drummidiin", "MIDI In", true, 1);
-    addBool (layout, "drummidiout", "MIDI Out", true, 1);
-    addBool (layout, "drumsoundout", "Audio Out", true, 1);
+    addBool (layout, ParamIds::midiIn, "MIDI In", true, 1);
+    addBool (layout, ParamIds::midiOut, "MIDI Out", true, 1);
+    addBool (layout, ParamIds::soundOut, "Audio Out", true, 1);
 
     for (size_t lane = 0; lane < DrumLanes::kLanes.size(); ++lane)
     {
         const auto& info = DrumLanes::kLanes[lane];
         const juce::String name (info.displayName);
 
-        addFloat (layout, DrumLanes::paramId (info, "vol"), name + " Vol", Range (0.0f, 1.0f, 0.01f), 0.7f, 1);
-        addFloat (layout, DrumLanes::paramId (info, "pan"), name + " Pan", Range (-1.0f, 1.0f, 0.01f), 0.0f, 1);
-        addBool (layout, DrumLanes::paramId (info, "mute"), name + " Mute", false, 1);
-        addBool (layout, DrumLanes::paramId (info, "solo"), name + " Solo", false, 1);
-        addFloat (layout, DrumLanes::paramId (info, "eqlow"), name + " EQ Low", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
-        addFloat (layout, DrumLanes::paramId (info, "eqmid"), name + " EQ Mid", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
-        addFloat (layout, DrumLanes::paramId (info, "eqhigh"), name + " EQ High", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
-        addUnit (layout, DrumLanes::paramId (info, "delaysend"), name + " Delay Send", 0.0f, 2);
-        addUnit (layout, DrumLanes::paramId (info, "verbsend"), name + " Reverb Send", 0.0f, 2);
-        addUnit (layout, DrumLanes::paramId (info, "drive"), name + " Drive", 0.0f, 2);
+        addFloat (layout, DrumLanes::paramId (info, LaneSuffix::volume), name + " Vol", Range (0.0f, 1.0f, 0.01f), 0.7f, 1);
+        addFloat (layout, DrumLanes::paramId (info, LaneSuffix::pan), name + " Pan", Range (-1.0f, 1.0f, 0.01f), 0.0f, 1);
+        addBool (layout, DrumLanes::paramId (info, LaneSuffix::mute), name + " Mute", false, 1);
+        addBool (layout, DrumLanes::paramId (info, LaneSuffix::solo), name + " Solo", false, 1);
+        addFloat (layout, DrumLanes::paramId (info, LaneSuffix::eqLow), name + " EQ Low", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+        addFloat (layout, DrumLanes::paramId (info, LaneSuffix::eqMid), name + " EQ Mid", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+        addFloat (layout, DrumLanes::paramId (info, LaneSuffix::eqHigh), name + " EQ High", Range (-12.0f, 12.0f, 0.1f), 0.0f, 1);
+        addUnit (layout, DrumLanes::paramId (info, LaneSuffix::delaySend), name + " Delay Send", 0.0f, 2);
+        addUnit (layout, DrumLanes::paramId (info, LaneSuffix::verbSend), name + " Reverb Send", 0.0f, 2);
+        addUnit (layout, DrumLanes::paramId (info, LaneSuffix::drive), name + " Drive", 0.0f, 2);
         layout.add (std::make_unique<juce::AudioParameterInt> (
-            juce::ParameterID { DrumLanes::paramId (info, "midich"), 1 }, name + " MIDI Ch", 0, 16, 10,
+            juce::ParameterID { DrumLanes::paramId (info, LaneSuffix::midiChannel), 1 }, name + " MIDI Ch", 0, 16, 10,
             juce::AudioParameterIntAttributes().withStringFromValueFunction (midiChannelText)));
         layout.add (std::make_unique<juce::AudioParameterInt> (
-            juce::ParameterID { DrumLanes::paramId (info, "midinote"), 1 }, name + " MIDI Note", 0, 127, kDefaultMidiNotes[lane]));
+            juce::ParameterID { DrumLanes::paramId (info, LaneSuffix::midiNote), 1 }, name + " MIDI Note", 0, 127, kDefaultMidiNotes[lane]));
     }
 
     for (const auto& info : DrumLanes::kLanes)
     {
         layout.add (std::make_unique<juce::AudioParameterInt> (
-            juce::ParameterID { DrumLanes::paramId (info, "audioout"), 3 }, juce::String (info.displayName) + " Audio Out", 0, 8, 0,
+            juce::ParameterID { DrumLanes::paramId (info, LaneSuffix::audioOut), 3 }, juce::String (info.displayName) + " Audio Out", 0, 8, 0,
             juce::AudioParameterIntAttributes()
                 .withAutomatable (false)
                 .withStringFromValueFunction (outputText)

@@ -11,30 +11,30 @@ TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
     {
         const auto bind = [this, lane] (const char* suffix) { return ParameterValue (parameters, DrumLanes::paramId (lane, suffix)); };
         auto& lp = laneParams[(size_t) lane];
-        lp.volume = bind ("vol");
-        lp.pan = bind ("pan");
-        lp.mute = bind ("mute");
-        lp.solo = bind ("solo");
-        lp.eqLow = bind ("eqlow");
-        lp.eqMid = bind ("eqmid");
-        lp.eqHigh = bind ("eqhigh");
-        lp.midiChannel = bind ("midich");
-        lp.midiNote = bind ("midinote");
-        lp.output = bind ("audioout");
+        lp.volume = bind (LaneSuffix::volume);
+        lp.pan = bind (LaneSuffix::pan);
+        lp.mute = bind (LaneSuffix::mute);
+        lp.solo = bind (LaneSuffix::solo);
+        lp.eqLow = bind (LaneSuffix::eqLow);
+        lp.eqMid = bind (LaneSuffix::eqMid);
+        lp.eqHigh = bind (LaneSuffix::eqHigh);
+        lp.midiChannel = bind (LaneSuffix::midiChannel);
+        lp.midiNote = bind (LaneSuffix::midiNote);
+        lp.output = bind (LaneSuffix::audioOut);
     }
 
     auto& gp = globalParams;
-    gp.midiIn = ParameterValue (parameters, "drummidiin");
-    gp.midiOut = ParameterValue (parameters, "drummidiout");
-    gp.soundOut = ParameterValue (parameters, "drumsoundout");
-    gp.arrangerOn = ParameterValue (parameters, "drumarrangeron");
-    gp.masterVolume = ParameterValue (parameters, "drummastervol");
-    gp.masterEqLow = ParameterValue (parameters, "drummastereqlow");
-    gp.masterEqMid = ParameterValue (parameters, "drummastereqmid");
-    gp.masterEqHigh = ParameterValue (parameters, "drummastereqhigh");
+    gp.midiIn = ParameterValue (parameters, ParamIds::midiIn);
+    gp.midiOut = ParameterValue (parameters, ParamIds::midiOut);
+    gp.soundOut = ParameterValue (parameters, ParamIds::soundOut);
+    gp.arrangerOn = ParameterValue (parameters, ParamIds::arrangerOn);
+    gp.masterVolume = ParameterValue (parameters, ParamIds::masterVolume);
+    gp.masterEqLow = ParameterValue (parameters, ParamIds::masterEqLow);
+    gp.masterEqMid = ParameterValue (parameters, ParamIds::masterEqMid);
+    gp.masterEqHigh = ParameterValue (parameters, ParamIds::masterEqHigh);
 
     drumProcessor.loadSamplesFromBinaryData();
-    parameters.addParameterListener ("drumscene", this);
+    parameters.addParameterListener (ParamIds::scene, this);
 
     presetManager.applyById ("a1b2c3d4"); // "Default"; without the factory list the engine keeps its defaults
 
@@ -45,7 +45,7 @@ TinkerbeatAudioProcessor::TinkerbeatAudioProcessor()
 
 TinkerbeatAudioProcessor::~TinkerbeatAudioProcessor()
 {
-    parameters.removeParameterListener ("drumscene", this);
+    parameters.removeParameterListener (ParamIds::scene, this);
 }
 
 juce::AudioProcessor::BusesProperties TinkerbeatAudioProcessor::createOutputBuses()

@@ -5,8 +5,8 @@
 
 DrumProcessor::DrumProcessor (juce::AudioProcessorValueTreeState& parameterTree)
     : parameters (parameterTree),
-      rateValue (parameterTree, "drumrate"),
-      swingValue (parameterTree, "drumswing")
+      rateValue (parameterTree, ParamIds::rate),
+      swingValue (parameterTree, ParamIds::swing)
 {
     for (auto& scene : laneStepsPerScene)
         for (auto& steps : scene)

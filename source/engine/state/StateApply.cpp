@@ -4,6 +4,7 @@
 // or leaves the current setting, a number that is not finite counts as missing, and every index and value is
 // clamped before it reaches the engine. Only a top level that is not an object changes nothing at all.
 
+#include "engine/processor/ParameterLookup.h"
 #include "engine/processor/PluginProcessor.h"
 #include "engine/state/SafeJson.h"
 #include "engine/state/StateKeys.h"
@@ -66,8 +67,8 @@ void setForHost (juce::RangedAudioParameter& parameter, float normalised)
 
 void setDefaultForHost (Tree& tree, const juce::String& id)
 {
-    if (auto* parameter = tree.getParameter (id))
-        setForHost (*parameter, parameter->getDefaultValue());
+    auto& parameter = ParameterLookup::parameter (tree, id);
+    setForHost (parameter, parameter.getDefaultValue());
 }
 
 /** The normalised value of a JSON value for a parameter: a bool for bool parameters, an integer (truncated)
@@ -100,7 +101,7 @@ bool isNeverRestored (const juce::String& id)
         if (id == skipped)
             return true;
 
-    return id.endsWith (StateKeys::kLaneOutputSuffix);
+    return id.endsWith (LaneSuffix::audioOut);
 }
 
 void resetEffectParameters (Tree& tree)
@@ -430,8 +431,7 @@ void TinkerbeatAudioProcessor::applyPresetState (const juce::var& state)
     fxSection.flushRequested = true;
     drumProcessor.auditionStopRequest = true;
 
-    if (auto* arranger = parameters.getParameter ("drumarrangeron"))
-        setForHost (*arranger, 0.0f);
+    setForHost (ParameterLookup::parameter (parameters, ParamIds::arrangerOn), 0.0f);
 
     resetEffectParameters (parameters);
     fxSection.clearMutes();
@@ -482,14 +482,10 @@ void TinkerbeatAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     for (int lane = 0; lane < kNumLanes; ++lane)
     {
-        const auto id = DrumLanes::paramId (lane, StateKeys::kLaneOutputSuffix);
-        auto* parameter = parameters.getParameter (id);
-        if (parameter == nullptr)
-            continue;
-
+        auto& parameter = ParameterLookup::parameter (parameters, DrumLanes::paramId (lane, LaneSuffix::audioOut));
         const auto number = outputList != nullptr ? SafeJson::numberFrom (element (*outputList, lane)) : std::nullopt;
         const auto output = SafeJson::clampToInt (number.value_or (0.0), 0, kNumOutputBuses - 1);
-        setForHost (*parameter, parameter->convertTo0to1 ((float) output));
+        setForHost (parameter, parameter.convertTo0to1 ((float) output));
     }
 
     applyingState = false;

@@ -1,5 +1,6 @@
 // Writing the preset state object and the host state built on it.
 
+#include "engine/processor/ParameterLookup.h"
 #include "engine/processor/PluginProcessor.h"
 #include "engine/state/StateKeys.h"
 
@@ -40,9 +41,8 @@ juce::var captureParameters (const juce::AudioProcessorValueTreeState& tree)
 
     const auto add = [&] (const juce::String& id)
     {
-        if (auto* parameter = tree.getParameter (id))
-            if (auto value = parameterValue (*parameter))
-                params->setProperty (id, *value);
+        if (auto value = parameterValue (ParameterLookup::parameter (tree, id)))
+            params->setProperty (id, *value);
     };
 
     for (const auto* id : StateKeys::kSavedGlobalParameters)

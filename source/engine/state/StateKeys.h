@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/processor/ParameterIds.h"
+
 #include <array>
 #include <cstddef>
 
-/** The names of the preset state object. They are permanent: saved projects and preset files depend on them. */
+/** The names of the preset state object. They are permanent: saved projects and preset files depend on them. The
+    parameters' values are saved under their parameter IDs. */
 namespace StateKeys
 {
 inline constexpr const char* version = "version";
@@ -34,32 +37,33 @@ inline constexpr int kMaxHostStateBytes = 64 * 1024 * 1024;
 
 /** Global parameters saved in "params", in writing order. */
 inline constexpr std::array<const char*, 35> kSavedGlobalParameters {
-    "drumrate", "drumswing", "drumarrangeron", "drummastervol", "drummastercomp", "drummastereqlow",
-    "drummastereqmid", "drummastereqhigh", "drumdelaymode", "drumdelaytime", "drumdelayfree", "drumdelayfb",
-    "drumdelaytone", "drumdelaylevel", "drumverbmode", "drumverbsize", "drumverbdecay", "drumverbpre",
-    "drumverbwidth", "drumverbshimmer", "drumverbduck", "drumverbgate", "drumverblevel", "drumsatchar",
-    "drumsatcrush", "drumsattone", "drumsatmix", "drumsatamt", "drummasterdelaysend", "drummasterverbsend",
-    "drummasterdrive", "drummastercompatk", "drummastercomprel", "drummastercompratio", "drummastercompmix"
+    ParamIds::rate, ParamIds::swing, ParamIds::arrangerOn, ParamIds::masterVolume, ParamIds::masterComp,
+    ParamIds::masterEqLow, ParamIds::masterEqMid, ParamIds::masterEqHigh, ParamIds::delayMode, ParamIds::delayTime,
+    ParamIds::delayFree, ParamIds::delayFeedback, ParamIds::delayTone, ParamIds::delayReturn, ParamIds::verbMode,
+    ParamIds::verbSize, ParamIds::verbDecay, ParamIds::verbPreDelay, ParamIds::verbWidth, ParamIds::verbShimmer,
+    ParamIds::verbDucking, ParamIds::verbGateHold, ParamIds::verbReturn, ParamIds::driveCharacter, ParamIds::driveCrush,
+    ParamIds::driveTone, ParamIds::driveMix, ParamIds::driveAmount, ParamIds::masterDelaySend, ParamIds::masterVerbSend,
+    ParamIds::masterDrive, ParamIds::compAttack, ParamIds::compRelease, ParamIds::compRatio, ParamIds::compMix
 };
 
-/** Suffixes of the per-lane parameters saved in "params", in writing order after "drum" + lane id. */
-inline constexpr std::array<const char*, 12> kSavedLaneSuffixes {
-    "vol", "pan", "mute", "solo", "eqlow", "eqmid", "eqhigh", "delaysend", "verbsend", "drive", "midich", "midinote"
-};
+/** Per-lane parameters saved in "params", in writing order for each lane: all but the lane's output. */
+inline constexpr const auto& kSavedLaneSuffixes = LaneSuffix::kPerLane;
 
 /** Effect parameters that every applied state first puts back to their defaults, so that a preset which
     leaves one out gets the effect's default rather than whatever was set before. */
 inline constexpr std::array<const char*, 27> kResetGlobalEffectParameters {
-    "drumdelaymode", "drumdelaytime", "drumdelayfree", "drumdelayfb", "drumdelaytone", "drumdelaylevel",
-    "drumverbmode", "drumverbsize", "drumverbdecay", "drumverbpre", "drumverbwidth", "drumverbshimmer",
-    "drumverbduck", "drumverbgate", "drumverblevel", "drumsatchar", "drumsatcrush", "drumsattone", "drumsatmix",
-    "drumsatamt", "drummasterdelaysend", "drummasterverbsend", "drummasterdrive", "drummastercompatk",
-    "drummastercomprel", "drummastercompratio", "drummastercompmix"
+    ParamIds::delayMode, ParamIds::delayTime, ParamIds::delayFree, ParamIds::delayFeedback, ParamIds::delayTone,
+    ParamIds::delayReturn, ParamIds::verbMode, ParamIds::verbSize, ParamIds::verbDecay, ParamIds::verbPreDelay,
+    ParamIds::verbWidth, ParamIds::verbShimmer, ParamIds::verbDucking, ParamIds::verbGateHold, ParamIds::verbReturn,
+    ParamIds::driveCharacter, ParamIds::driveCrush, ParamIds::driveTone, ParamIds::driveMix, ParamIds::driveAmount,
+    ParamIds::masterDelaySend, ParamIds::masterVerbSend, ParamIds::masterDrive, ParamIds::compAttack,
+    ParamIds::compRelease, ParamIds::compRatio, ParamIds::compMix
 };
 
-inline constexpr std::array<const char*, 3> kResetLaneEffectSuffixes { "delaysend", "verbsend", "drive" };
+inline constexpr std::array<const char*, 3> kResetLaneEffectSuffixes { LaneSuffix::delaySend, LaneSuffix::verbSend,
+                                                                       LaneSuffix::drive };
 
 /** Parameters a state never sets: live switches, the host's scene choice and (suffix) the lane outputs. */
-inline constexpr std::array<const char*, 4> kNeverRestoredParameters { "drummidiin", "drummidiout", "drumsoundout", "drumscene" };
-inline constexpr const char* kLaneOutputSuffix = "audioout";
+inline constexpr std::array<const char*, 4> kNeverRestoredParameters { ParamIds::midiIn, ParamIds::midiOut,
+                                                                       ParamIds::soundOut, ParamIds::scene };
 } // namespace StateKeys

@@ -212,6 +212,7 @@ private:
                                                                : 1.0f;
             const auto scale = envelope * fadeGain;
             const auto whole = (int) p;
+            jassert (neighboursInside (whole)); // steadyPieceAt's spare frame keeps the unchecked reads in the sample
             const auto fraction = (float) (p - (double) whole);
             const auto l = catmullRom (left + whole, fraction);
             outL[i] += l * gainL * scale;
@@ -265,6 +266,9 @@ private:
                                   x[std::min (i + 2, numSamples - 1)] };
         return catmullRom (around + 1, (float) (position - (double) i));
     }
+
+    /** Whether the four samples catmullRom reads around `whole` (whole - 1 .. whole + 2) all lie in the sample. */
+    bool neighboursInside (int whole) const noexcept { return whole >= 1 && whole + 2 < numSamples; }
 
     /** Catmull-Rom at `f` (0 .. 1) between at[0] and at[1], from at[-1] .. at[2]. At f = 0 it gives at[0]. */
     static float catmullRom (const float* at, float f) noexcept

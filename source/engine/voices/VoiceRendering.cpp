@@ -58,6 +58,7 @@ bool VoicePlayback::addInto (float* outL, float* outR, int numFrames, double& po
         if (const auto run = fade.step == 0.0f ? wholeSampleRun (position, elapsed, numFrames - i) : 0; run > 0)
         {
             const auto index = (int) position;
+            jassert (index >= 0 && index + run <= numSamples); // wholeSampleRun stops at the sample's end
             juce::FloatVectorOperations::addWithMultiply (outL + i, left + index, gainL * fade.gain, run);
             if (outR != nullptr)
                 juce::FloatVectorOperations::addWithMultiply (outR + i, right + index, gainR * fade.gain, run);

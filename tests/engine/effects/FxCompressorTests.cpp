@@ -29,9 +29,9 @@ Expected expectedFor (double amount, double ratio, double mix, double dc)
 void compressMain (FxRig& rig, float amount, float ratio, float mix)
 {
     rig.addDryToMain = true;
-    rig.set ("drummastercomp", amount);
-    rig.set ("drummastercompratio", ratio);
-    rig.set ("drummastercompmix", mix);
+    rig.set (ParamIds::masterComp, amount);
+    rig.set (ParamIds::compRatio, ratio);
+    rig.set (ParamIds::compMix, mix);
 }
 } // namespace
 
@@ -73,13 +73,13 @@ TEST (FxCompressor, AmountZeroIsBitExactAndForgetsStoredReduction)
     compressMain (rig, 1.0f, 4.0f, 1.0f);
     rig.render (44100, FxRig::constant (0.5f), 0, 0.0f);
 
-    rig.set ("drummastercomp", 0.0f);
+    rig.set (ParamIds::masterComp, 0.0f);
     const auto off = rig.render (1024, FxRig::constant (0.5f), 0, 0.0f);
     for (const auto y : off.left)
         ASSERT_EQ (y, 0.5f);
 
     // Back on: the first sample carries the makeup but (almost) none of the old reduction.
-    rig.set ("drummastercomp", 1.0f);
+    rig.set (ParamIds::masterComp, 1.0f);
     const auto on = rig.render (512, FxRig::constant (0.5f), 0, 0.0f);
     const auto makeup = std::pow (10.0, 11.875 / 20.0);
     EXPECT_NEAR (on.left.front(), 0.5 * makeup, 0.01);
@@ -112,7 +112,7 @@ TEST (FxCompressor, ReleaseFollowsTheReleaseTime)
 {
     FxRig rig;
     compressMain (rig, 1.0f, 4.0f, 1.0f);
-    rig.set ("drummastercomprel", 100.0f);
+    rig.set (ParamIds::compRelease, 100.0f);
     rig.render (2 * 44100, FxRig::constant (0.5f), 0, 0.0f);
 
     // Silence: level -120 dB, target 0 dB; the stored reduction falls by e every 4410 samples.

@@ -12,9 +12,9 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 /** Delay into the delay bus only, single echo unless feedback is raised. */
 void sendToDelayOnly (FxRig& rig, float feedback = 0.0f)
 {
-    rig.set ("drumkickdelaysend", 1.0f);
-    rig.set ("drumkickverbsend", 0.0f);
-    rig.set ("drumdelayfb", feedback);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend), 1.0f);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::verbSend), 0.0f);
+    rig.set (ParamIds::delayFeedback, feedback);
 }
 } // namespace
 
@@ -61,10 +61,10 @@ TEST (FxDelay, FirstEchoArrivesAfterTheDelayTimeAtFullBand)
     {
         FxRig rig;
         sendToDelayOnly (rig);
-        rig.set ("drumdelaymode", (float) c.mode);
-        rig.set ("drumdelaytime", (float) c.index);
-        rig.set ("drumdelayfree", c.freeMs);
-        rig.set ("drumdelaytone", 0.0f);   // the tone acts on the feedback only
+        rig.set (ParamIds::delayMode, (float) c.mode);
+        rig.set (ParamIds::delayTime, (float) c.index);
+        rig.set (ParamIds::delayFree, c.freeMs);
+        rig.set (ParamIds::delayTone, 0.0f);   // the tone acts on the feedback only
         rig.bpm = c.bpm;
 
         const auto out = rig.render (c.echoAt + 2048, FxRig::impulseAt (0));
@@ -87,9 +87,9 @@ TEST (FxDelay, PingPongStartsLeftAndAlternatesButMonoPlaysNormal)
         FxRig rig;
         rig.mainChannels = c.mainChannels;
         sendToDelayOnly (rig, 1.0f);
-        rig.set ("drumdelaymode", (float) DelayBus::pingPong);
-        rig.set ("drumdelaytime", 3.0f);
-        rig.set ("drumdelaytone", 1.0f);
+        rig.set (ParamIds::delayMode, (float) DelayBus::pingPong);
+        rig.set (ParamIds::delayTime, 3.0f);
+        rig.set (ParamIds::delayTone, 1.0f);
 
         const auto out = rig.render (4 * d + 1000, FxRig::impulseAt (0));
         auto energy = [&out] (const std::vector<float>& x, int from, int to)
@@ -154,9 +154,9 @@ TEST (FxDelay, FullFeedbackStaysBoundedInEveryMode)
     {
         FxRig rig;
         sendToDelayOnly (rig, 1.0f);
-        rig.set ("drumdelaymode", (float) mode);
-        rig.set ("drumdelaytime", 0.0f);
-        rig.set ("drumdelaytone", 1.0f);
+        rig.set (ParamIds::delayMode, (float) mode);
+        rig.set (ParamIds::delayTime, 0.0f);
+        rig.set (ParamIds::delayTone, 1.0f);
 
         const auto out = rig.render (10 * 44100, rig.sine (4.0f, 110.0));
 

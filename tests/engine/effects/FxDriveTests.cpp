@@ -155,15 +155,15 @@ TEST (FxDrive, LaneAndMasterDrivesAtZeroLeaveTheirBuffersBitExact)
     for (int character = 0; character < DriveBank::numCharacters; ++character)
     {
         FxRig rig;
-        rig.set ("drumsatchar", (float) character);
-        rig.set ("drumsatmix", 0.5f);
+        rig.set (ParamIds::driveCharacter, (float) character);
+        rig.set (ParamIds::driveMix, 0.5f);
         juce::AudioBuffer<float> lane (2, 512), main (2, 512);
 
         for (int block = 0; block < 6; ++block)
         {
             const auto amount = block % 2 == 0 ? 0.6f : 0.0f;
-            rig.set ("drumsnaredrive", amount);
-            rig.set ("drummasterdrive", amount);
+            rig.set (DrumLanes::paramId (DrumLanes::snare, LaneSuffix::drive), amount);
+            rig.set (ParamIds::masterDrive, amount);
 
             for (int i = 0; i < 512; ++i)
                 for (int c = 0; c < 2; ++c)
@@ -316,8 +316,8 @@ TEST (FxDrive, LongBlocksAreProcessedLikeShortOnes)
 TEST (FxDrive, MuteBypassesEveryDriveWithinTenMilliseconds)
 {
     FxRig rig;
-    rig.set ("drumkickdrive", 1.0f);
-    rig.set ("drumsatchar", (float) DriveBank::hard);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 1.0f);
+    rig.set (ParamIds::driveCharacter, (float) DriveBank::hard);
     rig.fx.driveMuted = true;
 
     juce::AudioBuffer<float> lane (2, 512);
@@ -336,8 +336,8 @@ TEST (FxDrive, MuteBypassesEveryDriveWithinTenMilliseconds)
 TEST (FxDrive, MeterShowsTheCombinedEnergyOfEveryDrive)
 {
     FxRig rig;
-    rig.set ("drumkickdrive", 0.5f);
-    rig.set ("drumsnaredrive", 0.5f);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 0.5f);
+    rig.set (DrumLanes::paramId (DrumLanes::snare, LaneSuffix::drive), 0.5f);
 
     juce::AudioBuffer<float> lane (2, 512), main (2, 512);
     auto fill = [&lane]
@@ -385,10 +385,11 @@ TEST (FxDrive, WetDryBlendOfAGentleDriveStaysFlatAtEveryMix)
             {
                 FxRig rig;
                 rig.addDryToMain = true;   // the lane reaches the main bus, and the master drive, as in the callback
-                rig.set ("drumsatchar", (float) character);
-                rig.set ("drumsatmix", mix);
-                rig.set ("drumsattone", 1.0f);
-                rig.set (onMaster ? "drummasterdrive" : "drumkickdrive", gentle);
+                rig.set (ParamIds::driveCharacter, (float) character);
+                rig.set (ParamIds::driveMix, mix);
+                rig.set (ParamIds::driveTone, 1.0f);
+                rig.set (onMaster ? juce::String (ParamIds::masterDrive) : DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive),
+                         gentle);
 
                 const auto blocked = character == DriveBank::fuzz || character == DriveBank::distortion;
 

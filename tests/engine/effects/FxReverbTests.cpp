@@ -6,9 +6,9 @@ namespace
 {
 void sendToReverbOnly (FxRig& rig, int mode)
 {
-    rig.set ("drumkickdelaysend", 0.0f);
-    rig.set ("drumkickverbsend", 1.0f);
-    rig.set ("drumverbmode", (float) mode);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend), 0.0f);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::verbSend), 1.0f);
+    rig.set (ParamIds::verbMode, (float) mode);
 }
 
 double rms (const std::vector<float>& x, int from, int to)
@@ -33,7 +33,7 @@ TEST (FxReverb, FirstHitAfterPrepareReturnsNothingDryAndStartsAfterThePreDelay)
         {
             FxRig rig;
             sendToReverbOnly (rig, mode);
-            rig.set ("drumverbpre", d.preMs);
+            rig.set (ParamIds::verbPreDelay, d.preMs);
             rig.fx.prepare (44100.0, 512);   // the hit is the first thing after preparation
 
             const auto out = rig.render (d.preSamples + 4000, FxRig::impulseAt (0), 0, 1.0f, FxRig::constant (0.0f));
@@ -52,8 +52,8 @@ TEST (FxReverb, DuckedReturnFallsSilentWhileTheLanesAreLoud)
     {
         FxRig rig;
         sendToReverbOnly (rig, mode);
-        rig.set ("drumverbsize", 1.0f);
-        rig.set ("drumverbduck", duck);
+        rig.set (ParamIds::verbSize, 1.0f);
+        rig.set (ParamIds::verbDucking, duck);
         return rig.render (30000, FxRig::impulseAt (0), 0, 1.0f, FxRig::constant (0.5f, 2000, 20000));
     };
 
@@ -73,8 +73,8 @@ TEST (FxReverb, GateHoldsThenCutsInputAndReturn)
     {
         FxRig rig;
         sendToReverbOnly (rig, mode);
-        rig.set ("drumverbsize", 1.0f);
-        rig.set ("drumverbgate", 150.0f);   // 6615 samples
+        rig.set (ParamIds::verbSize, 1.0f);
+        rig.set (ParamIds::verbGateHold, 150.0f);   // 6615 samples
         return rig.render (20000, rig.sine (0.5f, 220.0, 0, 2000));
     };
 
@@ -95,9 +95,9 @@ TEST (FxReverb, ShimmerAtZeroAmountSoundsLikeHallAndStaysBoundedAtFull)
     {
         FxRig rig;
         sendToReverbOnly (rig, mode);
-        rig.set ("drumverbsize", 1.0f);
-        rig.set ("drumverbdecay", 1.0f);
-        rig.set ("drumverbshimmer", shimmer);
+        rig.set (ParamIds::verbSize, 1.0f);
+        rig.set (ParamIds::verbDecay, 1.0f);
+        rig.set (ParamIds::verbShimmer, shimmer);
         return rig.render (10 * 44100, rig.sine (0.8f, 330.0, 0, 44100));
     };
 
@@ -114,10 +114,10 @@ TEST (FxReverb, ModeChangeKeepsTheTail)
 {
     FxRig rig;
     sendToReverbOnly (rig, ReverbBus::hall);
-    rig.set ("drumverbsize", 1.0f);
+    rig.set (ParamIds::verbSize, 1.0f);
     const auto before = rig.render (8192, FxRig::impulseAt (0));
 
-    rig.set ("drumverbmode", (float) ReverbBus::room);
+    rig.set (ParamIds::verbMode, (float) ReverbBus::room);
     const auto after = rig.render (2048, {});
 
     EXPECT_GT (rms (before.left, 6000, 8192), 0.0);

@@ -14,10 +14,10 @@ constexpr int kEighthAt120 = 11025;   // "1/8" at 120 BPM and 44.1 kHz
 
 void echoSetup (FxRig& rig, float feedback, float verbSend = 0.0f)
 {
-    rig.set ("drumkickdelaysend", 1.0f);
-    rig.set ("drumkickverbsend", verbSend);
-    rig.set ("drumdelaytime", 3.0f);
-    rig.set ("drumdelayfb", feedback);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend), 1.0f);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::verbSend), verbSend);
+    rig.set (ParamIds::delayTime, 3.0f);
+    rig.set (ParamIds::delayFeedback, feedback);
 }
 } // namespace
 
@@ -25,7 +25,7 @@ TEST (FxSection, FlushFadesASoundingTailThenClearsEverything)
 {
     FxRig rig;
     echoSetup (rig, 1.0f, 1.0f);
-    rig.set ("drumverbsize", 1.0f);
+    rig.set (ParamIds::verbSize, 1.0f);
     rig.render (44100, FxRig::impulseAt (0));
     ASSERT_GT (rig.fx.tailSamples, 0);
 
@@ -40,7 +40,7 @@ TEST (FxSection, FlushFadesASoundingTailThenClearsEverything)
     EXPECT_FALSE (rig.fx.flushRequested.load());
 
     // And the section works again at full level.
-    rig.set ("drumkickverbsend", 0.0f);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::verbSend), 0.0f);
     const auto again = rig.render (kEighthAt120 + 10, FxRig::impulseAt (0));
     EXPECT_FLOAT_EQ (again.left[(size_t) kEighthAt120], 1.0f);
 }
@@ -108,7 +108,7 @@ TEST (FxSection, MutedReturnKeepsRunningAndComesBack)
 {
     FxRig rig;
     echoSetup (rig, 1.0f);
-    rig.set ("drumdelaytone", 1.0f);
+    rig.set (ParamIds::delayTone, 1.0f);
     rig.fx.delayMuted = true;
 
     const auto muted = rig.render (kEighthAt120 + 1000, FxRig::impulseAt (0));
@@ -124,7 +124,7 @@ TEST (FxSection, AudioOutOffFadesTheReturnsWhileTheBusesRun)
 {
     FxRig rig;
     echoSetup (rig, 1.0f);
-    rig.set ("drumdelaytone", 1.0f);
+    rig.set (ParamIds::delayTone, 1.0f);
     rig.soundOn = false;
 
     const auto off = rig.render (2 * kEighthAt120 + 1000, FxRig::impulseAt (0));
@@ -170,11 +170,11 @@ TEST (FxSection, NonFiniteSamplesAndSettingsDoNotPoisonTheEffects)
 {
     FxRig rig;
     echoSetup (rig, 0.5f, 1.0f);
-    rig.set ("drumkickdrive", 0.8f);
-    rig.set ("drumsatchar", (float) DriveBank::fuzz);
-    rig.set ("drummasterdrive", 0.5f);
-    rig.set ("drummastercomp", 0.7f);
-    rig.set ("drummasterdelaysend", 0.5f);
+    rig.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 0.8f);
+    rig.set (ParamIds::driveCharacter, (float) DriveBank::fuzz);
+    rig.set (ParamIds::masterDrive, 0.5f);
+    rig.set (ParamIds::masterComp, 0.7f);
+    rig.set (ParamIds::masterDelaySend, 0.5f);
 
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto inf = std::numeric_limits<float>::infinity();
@@ -192,14 +192,14 @@ TEST (FxSection, NonFiniteSamplesAndSettingsDoNotPoisonTheEffects)
     rig.addDryToMain = false;
 
     // Broken settings too: a host can store anything in a raw value.
-    rig.setRaw ("drumdelayfree", nan);
-    rig.setRaw ("drumverbpre", inf);
-    rig.setRaw ("drumsattone", nan);
+    rig.setRaw (ParamIds::delayFree, nan);
+    rig.setRaw (ParamIds::verbPreDelay, inf);
+    rig.setRaw (ParamIds::driveTone, nan);
     rig.bpm = std::numeric_limits<double>::quiet_NaN();
 
     rig.fx.flushRequested = true;   // start the echo check from clean lines, after the fade
     rig.render (4096, {});
-    rig.set ("drummasterdelaysend", 0.0f);
+    rig.set (ParamIds::masterDelaySend, 0.0f);
 
     const auto clean = rig.render (kEighthAt120 + 2000, FxRig::impulseAt (0));
     ASSERT_TRUE (clean.allFinite());
@@ -210,8 +210,8 @@ TEST (FxSection, BlocksLongerThanAnnouncedAreCoveredWithoutGrowing)
 {
     FxRig rig (44100.0, 512);
     echoSetup (rig, 0.0f);
-    rig.set ("drumdelaymode", (float) DelayBus::free);
-    rig.set ("drumdelayfree", 10.0f);   // 441 samples
+    rig.set (ParamIds::delayMode, (float) DelayBus::free);
+    rig.set (ParamIds::delayFree, 10.0f);   // 441 samples
     rig.block = 4096;
 
     EXPECT_EQ (rig.fx.getBlockCapacity(), FxSection::kMinBlockCapacity);
@@ -227,19 +227,18 @@ TEST (FxSection, AudioPathAllocatesNothingInAnyMode)
 
     for (const auto& info : DrumLanes::kLanes)
     {
-        const auto id = juce::String ("drum") + info.id;
-        rig.set (id + "drive", 0.6f);
-        rig.set (id + "delaysend", 0.5f);
-        rig.set (id + "verbsend", 0.5f);
+        rig.set (DrumLanes::paramId (info, LaneSuffix::drive), 0.6f);
+        rig.set (DrumLanes::paramId (info, LaneSuffix::delaySend), 0.5f);
+        rig.set (DrumLanes::paramId (info, LaneSuffix::verbSend), 0.5f);
     }
 
-    rig.set ("drummasterdrive", 0.4f);
-    rig.set ("drummastercomp", 0.8f);
-    rig.set ("drumsatcrush", 0.5f);
-    rig.set ("drumsattone", 0.5f);
-    rig.set ("drummasterdelaysend", 0.2f);
-    rig.set ("drummasterverbsend", 0.2f);
-    rig.set ("drumverbpre", 30.0f);
+    rig.set (ParamIds::masterDrive, 0.4f);
+    rig.set (ParamIds::masterComp, 0.8f);
+    rig.set (ParamIds::driveCrush, 0.5f);
+    rig.set (ParamIds::driveTone, 0.5f);
+    rig.set (ParamIds::masterDelaySend, 0.2f);
+    rig.set (ParamIds::masterVerbSend, 0.2f);
+    rig.set (ParamIds::verbPreDelay, 30.0f);
 
     auto runBlock = [&] (int n, double bpm)
     {
@@ -274,9 +273,9 @@ TEST (FxSection, AudioPathAllocatesNothingInAnyMode)
         {
             for (int character = 0; character < DriveBank::numCharacters; ++character)
             {
-                rig.set ("drumdelaymode", (float) delayMode);
-                rig.set ("drumverbmode", (float) verbMode);
-                rig.set ("drumsatchar", (float) character);
+                rig.set (ParamIds::delayMode, (float) delayMode);
+                rig.set (ParamIds::verbMode, (float) verbMode);
+                rig.set (ParamIds::driveCharacter, (float) character);
 
                 AllocationCounterScope allocations;
                 runBlock (512, 120.0);
@@ -304,14 +303,16 @@ TEST (FxSection, AudioPathAllocatesNothingInAnyMode)
 TEST (FxSection, MonoMainBusTakesBothSidesOfTheReturns)
 {
     // A source on the right side only: a mono main bus must still hear its echo and its reverb.
-    for (const auto* send : { "drumkickdelaysend", "drumkickverbsend" })
+    const auto kickDelaySend = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend);
+    const auto kickVerbSend = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::verbSend);
+    for (const auto& send : { kickDelaySend, kickVerbSend })
     {
         FxRig rig;
         rig.mainChannels = 1;
-        rig.set ("drumkickdelaysend", 0.0f);
-        rig.set ("drumkickverbsend", 0.0f);
+        rig.set (kickDelaySend, 0.0f);
+        rig.set (kickVerbSend, 0.0f);
         rig.set (send, 1.0f);
-        rig.set ("drumdelaytime", 0.0f); // "1/16": the first echo after 5512 samples
+        rig.set (ParamIds::delayTime, 0.0f); // "1/16": the first echo after 5512 samples
 
         const auto out = rig.render (20000, [] (juce::AudioBuffer<float>& lane, int start, int)
         {

@@ -87,8 +87,8 @@ TEST (AudioCallback, LevelFollowsSlotVolumeVelocityAndFaders)
         KickOnly h ({ 0 });
         h.processor.drumProcessor.slots[0][0].volumeDb = c.volumeDb;
         h.processor.drumProcessor.velocities[0][0][0] = c.velocity;
-        h.set ("drumkickvol", c.laneFader);
-        h.set ("drummastervol", c.masterFader);
+        h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume), c.laneFader);
+        h.set (ParamIds::masterVolume, c.masterFader);
         h.render (2);
         EXPECT_NEAR (h.channel (0)[200], 0.5f * c.gain, 2.0e-3f) << c.what;
     }
@@ -158,7 +158,7 @@ TEST (AudioCallback, PanIsConstantPowerAndUnityAtCentre)
         EXPECT_NEAR (gains.right, c.right, 1.0e-5f) << c.pan;
 
         KickOnly h ({ 0 });
-        h.set ("drumkickpan", c.pan);
+        h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::pan), c.pan);
         h.render (2);
         const auto level = 0.5f * kDefaultLaneGain * kDefaultMasterGain;
         EXPECT_NEAR (h.channel (0)[100], level * c.left, 2.0e-3f) << c.pan;
@@ -183,7 +183,7 @@ TEST (AudioCallback, MutingASoundingLaneFadesItOutOverFiveMilliseconds)
     const auto level = h.channel (0)[1000];
     ASSERT_GT (level, 0.1f);
 
-    h.set ("drumkickmute", 1.0f);
+    h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::mute), 1.0f);
     const auto muteStart = h.renderedSamples;
     h.render (2);
 
@@ -205,9 +205,9 @@ TEST (AudioCallback, SoloedLanesWinOverMuteAndSilenceTheRest)
         h.processor.drumProcessor.patterns[0][lane][0] = 1;
         h.loadConstantSample (lane, 0, 0.5f, 20000);
     }
-    h.set ("drumsnaresolo", 1.0f);
-    h.set ("drumtomsolo", 1.0f);
-    h.set ("drumtommute", 1.0f);
+    h.set (DrumLanes::paramId (DrumLanes::snare, LaneSuffix::solo), 1.0f);
+    h.set (DrumLanes::paramId (DrumLanes::tom, LaneSuffix::solo), 1.0f);
+    h.set (DrumLanes::paramId (DrumLanes::tom, LaneSuffix::mute), 1.0f);
     h.prepare();
     h.render (4);
 

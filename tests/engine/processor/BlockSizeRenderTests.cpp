@@ -38,10 +38,10 @@ std::function<void (EngineHarness&)> crushedHats (int character, float crush)
         h.clearPattern();
         for (const int step : { 0, 4, 8, 12 })
             h.processor.drumProcessor.patterns[0][3][step] = 1;
-        h.set ("drumchatdrive", 0.5f);
-        h.set ("drumsatchar", (float) character);
-        h.set ("drumsatcrush", crush);
-        h.set ("drumsatmix", 1.0f);
+        h.set (DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::drive), 0.5f);
+        h.set (ParamIds::driveCharacter, (float) character);
+        h.set (ParamIds::driveCrush, crush);
+        h.set (ParamIds::driveMix, 1.0f);
     };
 }
 } // namespace
@@ -90,10 +90,10 @@ TEST (BlockSizes, TapeDelayWobblesAlikeAfterTheEffectsSlept)
         h.clearPattern();
         h.processor.drumProcessor.patterns[0][0][0] = 1;
         h.processor.drumProcessor.slots[0][0].lengthPercent = 10.0f;
-        h.set ("drumdelaymode", 3.0f); // Tape
-        h.set ("drumdelaytime", 0.0f); // 1/16
-        h.set ("drumdelayfb", 0.0f);
-        h.set ("drumkickdelaysend", 1.0f);
+        h.set (ParamIds::delayMode, 3.0f); // Tape
+        h.set (ParamIds::delayTime, 0.0f); // 1/16
+        h.set (ParamIds::delayFeedback, 0.0f);
+        h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend), 1.0f);
     };
 
     const auto small = render (64, 10.0, tapeEcho);
@@ -152,21 +152,21 @@ TEST_P (FactoryPresetBlockSizes, RenderAlikeInSmallAndLargeBlocks)
 
     // Without the reverb's return everything else, lanes, drives, crushers, delay and compressor, comes out the
     // same to the bit.
-    const auto dryOfReverb = apply ({ { "drumverblevel", 0.0f } });
+    const auto dryOfReverb = apply ({ { ParamIds::verbReturn, 0.0f } });
     EXPECT_EQ (largestDifference (render (64, kSeconds, dryOfReverb)->output, render (kLargeBlock, kSeconds, dryOfReverb)->output), 0.0f)
         << name;
 
     // The reverb rounds differently in blocks of another size (some 1e-7), which the master EQ can raise to some
     // 1e-5. A crushing master drive may then take a held sample one step of its quantiser away.
     auto& h = *small;
-    const auto masterCrush = parameter (h, "drumsatcrush") * parameter (h, "drummasterdrive") * parameter (h, "drumsatamt");
+    const auto masterCrush = parameter (h, ParamIds::driveCrush) * parameter (h, ParamIds::masterDrive) * parameter (h, ParamIds::driveAmount);
     auto tolerance = std::max (1.0e-4f, crusherStep (masterCrush));
 
     // The Shimmer mode feeds its output back an octave up through rings filled block by block: by design, what
     // comes back depends on the block size. Without its loop the mode keeps to the tolerance above.
-    if ((int) parameter (h, "drumverbmode") == 4 && parameter (h, "drumverbshimmer") > 0.0f)
+    if ((int) parameter (h, ParamIds::verbMode) == 4 && parameter (h, ParamIds::verbShimmer) > 0.0f)
     {
-        const auto withoutLoop = apply ({ { "drumverbshimmer", 0.0f } });
+        const auto withoutLoop = apply ({ { ParamIds::verbShimmer, 0.0f } });
         EXPECT_LT (largestDifference (render (64, kSeconds, withoutLoop)->output, render (kLargeBlock, kSeconds, withoutLoop)->output),
                    tolerance) << name << " without the shimmer loop";
         tolerance = 1.0e-2f;

@@ -208,8 +208,8 @@ SongHits playSong (const Playing& playing, double sampleRate, int blockSize, int
     dp.setChainSlot (0, song.chain.front().first, song.chain.front().second);
     for (size_t i = 1; i < song.chain.size(); ++i)
         dp.insertChainSlot ((int) i, song.chain[i].first, song.chain[i].second);
-    h.set ("drumarrangeron", 1.0f);
-    h.set ("drumswing", song.swing);
+    h.set (ParamIds::arrangerOn, 1.0f);
+    h.set (ParamIds::swing, song.swing);
 
     // Clicks rather than the kit's long sounds: the hits are what counts, and idle lanes render fast.
     for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)

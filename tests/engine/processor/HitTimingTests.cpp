@@ -55,7 +55,7 @@ const Pattern kSwungHats {
         for (int step = 0; step < 16; ++step)
             h.processor.drumProcessor.patterns[0][3][step] = 1;
         h.processor.drumProcessor.patterns[0][0][0] = 1;
-        h.set ("drumswing", 0.6f);
+        h.set (ParamIds::swing, 0.6f);
     },
     { 0, 0, 0.325, 0.5, 0.825, 1, 1.325, 1.5, 1.825, 2, 2.325, 2.5, 2.825, 3, 3.325, 3.5, 3.825 }
 };
@@ -172,14 +172,14 @@ TEST (HitTiming, RendersInSmallAndLargeBlocksAreEqualSampleBySample)
                 dp.patterns[0][lane][step] = rows[lane][step] == 'x' ? 1 : 0;
                 dp.velocities[0][lane][step] = step % 4 == 0 ? 1.0f : 0.6f;
             }
-        h.set ("drumswing", 0.3f);
-        h.set ("drumtomaudioout", 1.0f);
-        h.set ("drumkickdrive", 0.5f);
-        h.set ("drumsnaredrive", 0.8f);
-        h.set ("drumsnaredelaysend", 0.4f);
-        h.set ("drumclapverbsend", 0.5f);
-        h.set ("drummastercomp", 0.6f);
-        h.set ("drummastercomp", 0.6f);
+        h.set (ParamIds::swing, 0.3f);
+        h.set (DrumLanes::paramId (DrumLanes::tom, LaneSuffix::audioOut), 1.0f);
+        h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::drive), 0.5f);
+        h.set (DrumLanes::paramId (DrumLanes::snare, LaneSuffix::drive), 0.8f);
+        h.set (DrumLanes::paramId (DrumLanes::snare, LaneSuffix::delaySend), 0.4f);
+        h.set (DrumLanes::paramId (DrumLanes::clap, LaneSuffix::verbSend), 0.5f);
+        h.set (ParamIds::masterComp, 0.6f);
+        h.set (ParamIds::masterComp, 0.6f);
     };
 
     auto render = [&] (int block)
@@ -216,9 +216,9 @@ TEST (HitTiming, HitsInsideBlocksAndNotesAtTheirSamplesNeverAllocate)
             dp.laneLengthsPerScene[scene][lane] = 1 + lane;
         }
     dp.insertChainSlot (1, 1, 1); // a scene change inside every fifth block or so
-    h.set ("drumrate", 0.0f);
-    h.set ("drumarrangeron", 1.0f);
-    h.set ("drumswing", 0.4f);
+    h.set (ParamIds::rate, 0.0f);
+    h.set (ParamIds::arrangerOn, 1.0f);
+    h.set (ParamIds::swing, 0.4f);
     h.playHead.bpm = 240.0; // the kick's steps 43 samples apart: more hits per block than its list holds
     h.prepare();
 

@@ -68,7 +68,7 @@ TEST (MidiOut, VelocityFollowsFaderAndStepButNeverReachesZero)
     for (const auto& c : cases)
     {
         KickPattern h ({ 0 });
-        h.set ("drumkickvol", c.fader);
+        h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume), c.fader);
         h.processor.drumProcessor.velocities[0][0][0] = c.stepVelocity;
         h.render (2);
         const auto ons = h.notes (true);
@@ -82,7 +82,7 @@ TEST (MidiOut, OpenNotesEndOnRetriggerStopAndSwitchOff)
     {   // At 1/32 and 240 BPM the next hit comes before the 50 ms are over: the old note ends at the new note's block.
         KickPattern h ({ 0, 1 });
         h.playHead.bpm = 240.0;
-        h.set ("drumrate", 0.0f);
+        h.set (ParamIds::rate, 0.0f);
         h.render (12);
         const auto ons = h.notes (true);
         const auto offs = h.notes (false);
@@ -102,7 +102,7 @@ TEST (MidiOut, OpenNotesEndOnRetriggerStopAndSwitchOff)
     {   // MIDI out switched off.
         KickPattern h ({ 0 });
         h.render (2);
-        h.set ("drummidiout", 0.0f);
+        h.set (ParamIds::midiOut, 0.0f);
         const auto offAt = h.renderedSamples;
         h.render (1);
         const auto offs = h.notes (false);
@@ -115,16 +115,16 @@ TEST (MidiOut, SilentLanesAndChannelOffSendNothing)
 {
     {
         KickPattern h ({ 0 });
-        h.set ("drumkickmute", 1.0f);
+        h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::mute), 1.0f);
         h.render (4);
         EXPECT_TRUE (h.midiOut.empty());
     }
     {   // Channel "Off" sends no new note but still ends one left open from before.
         KickPattern h ({ 0, 1 });
-        h.set ("drumrate", 0.0f);
+        h.set (ParamIds::rate, 0.0f);
         h.render (2);
         ASSERT_EQ (h.notes (true).size(), 1u);
-        h.set ("drumkickmidich", 0.0f);
+        h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::midiChannel), 0.0f);
         h.render (10);
         EXPECT_EQ (h.notes (true).size(), 1u);
         EXPECT_EQ (h.notes (false).size(), 1u);
@@ -135,7 +135,7 @@ TEST (MidiIn, NoteOnsTriggerEveryLaneOnTheirNoteAndAreConsumed)
 {
     EngineHarness h;
     h.clearPattern();
-    h.set ("drumclapmidinote", 42.0f); // clap and closed hat now share note 42
+    h.set (DrumLanes::paramId (DrumLanes::clap, LaneSuffix::midiNote), 42.0f); // clap and closed hat now share note 42
     h.prepare();
     h.playHead.playing = false;
 
@@ -159,7 +159,7 @@ TEST (MidiIn, IgnoredWhenSwitchedOff)
 {
     EngineHarness h;
     h.clearPattern();
-    h.set ("drummidiin", 0.0f);
+    h.set (ParamIds::midiIn, 0.0f);
     h.prepare();
     h.sendMidi (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 100));
     h.render (1);

@@ -15,7 +15,7 @@ struct ClapHarness : EngineHarness
         clearPattern();
         processor.drumProcessor.patterns[0][kClap][0] = 1;
         loadConstantSample (kClap, 0, 0.5f, 44100 * 2);
-        set ("drummastervol", 1.0f);
+        set (ParamIds::masterVolume, 1.0f);
         prepare (outputs);
     }
 
@@ -32,7 +32,7 @@ TEST (OutputRouting, ChangingALanesOutputCrossfadesWithoutLosingSignal)
     ClapHarness routed ({ 2 });
     routed.render (10);
     const auto switchAt = routed.renderedSamples;
-    routed.set ("drumclapaudioout", 2.0f);
+    routed.set (DrumLanes::paramId (DrumLanes::clap, LaneSuffix::audioOut), 2.0f);
     routed.render (10);
 
     const auto* main = routed.channel (0);
@@ -52,7 +52,7 @@ TEST (OutputRouting, ChangingALanesOutputCrossfadesWithoutLosingSignal)
 TEST (OutputRouting, LaneOnADisabledOutputIsSilentUntilTheHostEnablesIt)
 {
     ClapHarness h ({});
-    h.set ("drumclapaudioout", 4.0f);
+    h.set (DrumLanes::paramId (DrumLanes::clap, LaneSuffix::audioOut), 4.0f);
     h.render (4);
 
     EXPECT_EQ (h.processor.availableOutputs.load(), 1u);
@@ -78,8 +78,8 @@ TEST (OutputRouting, MonoMainBusTakesBothSidesOfALane)
     h.clearPattern();
     h.processor.drumProcessor.patterns[0][kClap][0] = 1;
     h.loadConstantSample (kClap, 0, 0.5f, 44100);
-    h.set ("drummastervol", 1.0f);
-    h.set ("drumclappan", 1.0f); // hard right: nothing on the left side of the lane
+    h.set (ParamIds::masterVolume, 1.0f);
+    h.set (DrumLanes::paramId (DrumLanes::clap, LaneSuffix::pan), 1.0f); // hard right: nothing on the left side of the lane
     h.prepare ({}, true);
     h.render (2);
 
@@ -90,7 +90,7 @@ TEST (OutputRouting, MonoMainBusTakesBothSidesOfALane)
 TEST (OutputRouting, StandalonePlaysEveryLaneOnTheMainOutput)
 {
     ClapHarness h ({}, juce::AudioProcessor::wrapperType_Standalone);
-    h.set ("drumclapaudioout", 3.0f);
+    h.set (DrumLanes::paramId (DrumLanes::clap, LaneSuffix::audioOut), 3.0f);
     h.processor.setStandalonePlaying (true);
     h.render (2);
 

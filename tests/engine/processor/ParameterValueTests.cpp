@@ -17,32 +17,34 @@ struct LayoutTree
     BareProcessor host;
     juce::AudioProcessorValueTreeState tree { host, nullptr, "PARAMETERS", TinkerbeatAudioProcessor::createParameterLayout() };
 
-    void storeRaw (const char* id, float value) { tree.getRawParameterValue (id)->store (value); }
+    void storeRaw (const juce::String& id, float value) { tree.getRawParameterValue (id)->store (value); }
 };
 } // namespace
 
 TEST (ParameterValue, ReadsTheLayoutsRangeAndDefaultWhateverTheHostStored)
 {
     // What the audio thread sees for a raw value a host could smuggle past the parameter object.
-    struct Case { const char* id; float stored; float expected; int expectedIndex; };
+    struct Case { juce::String id; float stored; float expected; int expectedIndex; };
+    const auto kickChannel = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::midiChannel);
+    const auto kickNote = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::midiNote);
     const Case cases[] {
-        { "drumdelayfree",       kNaN,    350.0f, 350 },  // non-finite: the default in the parameter's own units
-        { "drumdelayfree",       1.0f,    5.0f,   5 },    // below the range: its start
-        { "drumdelayfree",       9000.0f, 2000.0f, 2000 }, // above: its end
-        { "drumdelayfree",       812.0f,  812.0f, 812 },
-        { "drumdelayfb",         kInf,    0.4f,   0 },
-        { "drumdelayfb",         -kInf,   0.4f,   0 },
-        { "drumverbgate",        kNaN,    150.0f, 150 },
-        { "drummastercompratio", 0.0f,    1.5f,   1 },
-        { "drummastercompatk",   kNaN,    10.0f,  10 },
-        { "drumdelaytime",       kNaN,    4.0f,   4 },    // a choice: its default index
-        { "drumdelaytime",       99.0f,   11.0f,  11 },   // and no index past the last choice
-        { "drumverbmode",        6.7f,    6.0f,   6 },
-        { "drumrate",            -2.0f,   0.0f,   0 },
-        { "drumkickmidich",      kNaN,    10.0f,  10 },   // an integer
-        { "drumkickmidinote",    300.0f,  127.0f, 127 },
-        { "drumscene",           0.0f,    1.0f,   1 },
-        { "drummidiin",          kNaN,    1.0f,   1 },    // a switch: on by default
+        { ParamIds::delayFree,     kNaN,    350.0f, 350 },  // non-finite: the default in the parameter's own units
+        { ParamIds::delayFree,     1.0f,    5.0f,   5 },    // below the range: its start
+        { ParamIds::delayFree,     9000.0f, 2000.0f, 2000 }, // above: its end
+        { ParamIds::delayFree,     812.0f,  812.0f, 812 },
+        { ParamIds::delayFeedback, kInf,    0.4f,   0 },
+        { ParamIds::delayFeedback, -kInf,   0.4f,   0 },
+        { ParamIds::verbGateHold,  kNaN,    150.0f, 150 },
+        { ParamIds::compRatio,     0.0f,    1.5f,   1 },
+        { ParamIds::compAttack,    kNaN,    10.0f,  10 },
+        { ParamIds::delayTime,     kNaN,    4.0f,   4 },    // a choice: its default index
+        { ParamIds::delayTime,     99.0f,   11.0f,  11 },   // and no index past the last choice
+        { ParamIds::verbMode,      6.7f,    6.0f,   6 },
+        { ParamIds::rate,          -2.0f,   0.0f,   0 },
+        { kickChannel,             kNaN,    10.0f,  10 },   // an integer
+        { kickNote,                300.0f,  127.0f, 127 },
+        { ParamIds::scene,         0.0f,    1.0f,   1 },
+        { ParamIds::midiIn,        kNaN,    1.0f,   1 },    // a switch: on by default
     };
 
     LayoutTree layout;
@@ -58,21 +60,23 @@ TEST (ParameterValue, ReadsTheLayoutsRangeAndDefaultWhateverTheHostStored)
 
 TEST (ParameterValue, FollowsTheParameterAndSwitchesAtHalf)
 {
+    const auto snareVolume = DrumLanes::paramId (DrumLanes::snare, LaneSuffix::volume);
+
     LayoutTree layout;
-    const ParameterValue midiOut (layout.tree, "drummidiout");
-    const ParameterValue volume (layout.tree, "drumsnarevol");
+    const ParameterValue midiOut (layout.tree, ParamIds::midiOut);
+    const ParameterValue volume (layout.tree, snareVolume);
 
     EXPECT_TRUE (midiOut.isOn());
     EXPECT_FLOAT_EQ (volume.get(), 0.7f);
 
-    layout.tree.getParameter ("drummidiout")->setValueNotifyingHost (0.0f);
-    layout.tree.getParameter ("drumsnarevol")->setValueNotifyingHost (0.25f);
+    layout.tree.getParameter (ParamIds::midiOut)->setValueNotifyingHost (0.0f);
+    layout.tree.getParameter (snareVolume)->setValueNotifyingHost (0.25f);
     EXPECT_FALSE (midiOut.isOn());
     EXPECT_FLOAT_EQ (volume.get(), 0.25f);
 
     for (const auto& [stored, on] : { std::pair { 0.49f, false }, std::pair { 0.5f, true }, std::pair { kNaN, true } })
     {
-        layout.storeRaw ("drummidiout", stored);
+        layout.storeRaw (ParamIds::midiOut, stored);
         EXPECT_EQ (midiOut.isOn(), on) << stored;
     }
 

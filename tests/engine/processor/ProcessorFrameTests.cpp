@@ -86,7 +86,7 @@ TEST (ProcessorFrame, AcceptsOnlyTheBusLayoutsItCanPlay)
 TEST (ProcessorFrame, SceneParameterSetsTheHostSceneOverride)
 {
     TinkerbeatAudioProcessor processor;
-    auto* scene = processor.parameters.getParameter ("drumscene");
+    auto* scene = processor.parameters.getParameter (ParamIds::scene);
 
     const struct { float value; int hostScene; } cases[] = { { 1.0f, 0 }, { 16.0f, 15 }, { 7.0f, 6 } };
     for (const auto& c : cases)
@@ -101,7 +101,7 @@ TEST (ProcessorFrame, SceneParameterSetsTheHostSceneOverride)
     };
     for (const auto& c : raw)
     {
-        processor.parameterChanged ("drumscene", c.value);
+        processor.parameterChanged (ParamIds::scene, c.value);
         EXPECT_EQ (processor.drumProcessor.hostScene.load(), c.hostScene) << c.value;
     }
 }
@@ -112,7 +112,7 @@ TEST (ProcessorFrame, SceneChangeWhileApplyingAPresetLeavesTheHostSceneAlone)
     processor.drumProcessor.hostScene = -1;
 
     processor.applyingState = true;
-    auto* scene = processor.parameters.getParameter ("drumscene");
+    auto* scene = processor.parameters.getParameter (ParamIds::scene);
     scene->setValueNotifyingHost (scene->convertTo0to1 (5.0f));
     EXPECT_EQ (processor.drumProcessor.hostScene.load(), -1);
 

@@ -27,19 +27,18 @@ void makeBusy (EngineHarness& h)
             for (int step = 0; step < 16; ++step)
                 dp.patterns[scene][lane][step] = 1 + (step + lane) % 4;
 
-    h.set ("drumrate", 0.0f);
-    h.set ("drummastercomp", 0.8f);
-    h.set ("drummasterdrive", 0.6f);
-    h.set ("drummasterdelaysend", 0.3f);
-    h.set ("drummasterverbsend", 0.3f);
+    h.set (ParamIds::rate, 0.0f);
+    h.set (ParamIds::masterComp, 0.8f);
+    h.set (ParamIds::masterDrive, 0.6f);
+    h.set (ParamIds::masterDelaySend, 0.3f);
+    h.set (ParamIds::masterVerbSend, 0.3f);
     for (const auto& lane : DrumLanes::kLanes)
     {
-        const juce::String id = juce::String ("drum") + lane.id;
-        h.set (id + "delaysend", 0.5f);
-        h.set (id + "verbsend", 0.5f);
-        h.set (id + "drive", 0.7f);
-        h.set (id + "eqlow", 4.0f);
-        h.set (id + "eqhigh", -3.0f);
+        h.set (DrumLanes::paramId (lane, LaneSuffix::delaySend), 0.5f);
+        h.set (DrumLanes::paramId (lane, LaneSuffix::verbSend), 0.5f);
+        h.set (DrumLanes::paramId (lane, LaneSuffix::drive), 0.7f);
+        h.set (DrumLanes::paramId (lane, LaneSuffix::eqLow), 4.0f);
+        h.set (DrumLanes::paramId (lane, LaneSuffix::eqHigh), -3.0f);
     }
     dp.setLaneStarMode (2, true);
 }
@@ -169,8 +168,12 @@ TEST (RealTimeSafety, AudioThreadNeverAllocatesOrFreesInABusySession)
     std::thread editor ([&]
     {
         std::mt19937 random (7);
-        const char* switched[] = { "drumdelaymode", "drumverbmode", "drumsatchar", "drumarrangeron", "drumscene",
-                                   "drumsnaremute", "drumtomsolo", "drumclapaudioout", "drumchatpan", "drumsoundout" };
+        const juce::String switched[] = { ParamIds::delayMode, ParamIds::verbMode, ParamIds::driveCharacter,
+                                          ParamIds::arrangerOn, ParamIds::scene,
+                                          DrumLanes::paramId (DrumLanes::snare, LaneSuffix::mute),
+                                          DrumLanes::paramId (DrumLanes::tom, LaneSuffix::solo),
+                                          DrumLanes::paramId (DrumLanes::clap, LaneSuffix::audioOut),
+                                          DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::pan), ParamIds::soundOut };
         int round = 0;
         while (running.load())
         {
@@ -300,9 +303,9 @@ TEST (RealTimeSafety, EveryEffectModeRunsWithoutAllocatingOrFreeing)
         for (int verbMode = 0; verbMode < 7; ++verbMode)
             for (int character = 0; character < 5; ++character)
             {
-                h.set ("drumdelaymode", (float) delayMode);
-                h.set ("drumverbmode", (float) verbMode);
-                h.set ("drumsatchar", (float) character);
+                h.set (ParamIds::delayMode, (float) delayMode);
+                h.set (ParamIds::verbMode, (float) verbMode);
+                h.set (ParamIds::driveCharacter, (float) character);
                 heapCalls += heapCallsWhileRendering (h, 3);
             }
 
@@ -323,11 +326,11 @@ TEST (RealTimeSafety, LanesFallingSilentAndWakingInsideBlocksNeverAllocate)
         h.processor.drumProcessor.patterns[0][lane][(lane * 3) % 16] = 1;
         h.processor.drumProcessor.patterns[0][lane][(lane * 3 + 7) % 16] = 1;
         h.loadConstantSample (lane, 0, 0.5f, 300);
-        h.set (juce::String ("drum") + DrumLanes::kLanes[(size_t) lane].id + "drive", 0.6f);
+        h.set (DrumLanes::paramId (lane, LaneSuffix::drive), 0.6f);
     }
-    h.set ("drumsatcrush", 0.5f);
-    h.set ("drumdelaymode", 3.0f);
-    h.set ("drumkickdelaysend", 0.5f);
+    h.set (ParamIds::driveCrush, 0.5f);
+    h.set (ParamIds::delayMode, 3.0f);
+    h.set (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend), 0.5f);
     h.prepare();
 
     const auto heapCalls = heapCallsWhileRendering (h, 600, [&] (int b)

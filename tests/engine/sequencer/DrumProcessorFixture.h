@@ -35,8 +35,8 @@ public:
     /** Sets a parameter in its own units, as the host would. */
     void setParameterValue (const char* id, float value) { EXPECT_TRUE (::setParameter (tree, id, value)) << id; }
 
-    void setRate (int index) { setParameterValue ("drumrate", (float) index); }
-    void setSwing (float amount) { setParameterValue ("drumswing", amount); }
+    void setRate (int index) { setParameterValue (ParamIds::rate, (float) index); }
+    void setSwing (float amount) { setParameterValue (ParamIds::swing, amount); }
 
     /** Every step of every scene off. */
     void clearPatterns()

@@ -61,7 +61,7 @@ PresetLevel renderChainPass (TinkerbeatAudioProcessor& processor, int presetInde
 
     const auto& drums = processor.drumProcessor;
     const auto lastEntry = drums.chainCount.load() - 1;
-    const auto arranged = value (processor, "drumarrangeron") > 0.5f && lastEntry > 0;
+    const auto arranged = value (processor, ParamIds::arrangerOn) > 0.5f && lastEntry > 0;
     // Without the arranger the scene in play loops; one bar of it is the pass.
     const auto maxBlocks = (int) (64 * 4 * 60.0 / kBpm * kSampleRate / kBlockSize);
     const auto oneBar = (int) std::ceil (4 * 60.0 / kBpm * kSampleRate / kBlockSize);
@@ -184,7 +184,7 @@ TEST (FactoryPresetLevels, TheCheckRefusesAPresetThatPeaksTooHighOrSitsTooQuiet)
     const auto withMaster = [&] (const char* name, float masterPosition)
     {
         auto state = presets[(size_t) indexOf (name)].state.clone();
-        state.getProperty ("params", {}).getDynamicObject()->setProperty ("drummastervol", masterPosition);
+        state.getProperty ("params", {}).getDynamicObject()->setProperty (ParamIds::masterVolume, masterPosition);
         processor.presetManager.allPresets.push_back ({ false, "0000beef", juce::String (name) + " changed", "", state });
         auto level = renderChainPass (processor, (int) processor.presetManager.allPresets.size() - 1);
         processor.presetManager.allPresets.pop_back();
@@ -198,7 +198,7 @@ TEST (FactoryPresetLevels, TheCheckRefusesAPresetThatPeaksTooHighOrSitsTooQuiet)
     EXPECT_NE (joined (loudFaults).find ("Techno 1 changed peaks at"), std::string::npos) << joined (loudFaults);
 
     auto tooQuiet = fit;
-    tooQuiet.push_back (withMaster ("Jazz", 0.5f * (float) presets[(size_t) indexOf ("Jazz")].state["params"]["drummastervol"]));
+    tooQuiet.push_back (withMaster ("Jazz", 0.5f * (float) presets[(size_t) indexOf ("Jazz")].state["params"][ParamIds::masterVolume]));
     const auto quietFaults = levelFaults (tooQuiet);
     ASSERT_FALSE (quietFaults.empty());
     EXPECT_NE (joined (quietFaults).find ("from Jazz changed"), std::string::npos) << joined (quietFaults);

@@ -83,10 +83,10 @@ TEST (PresetLibrary, ConstructorAppliesTheDefaultPreset)
     for (int step = 0; step < 32; ++step)
         EXPECT_EQ (drums.patterns[0][0][step].load(), step < 16 && step % 4 == 0 ? 1 : 0) << step;
     EXPECT_EQ (drums.patterns[0][1][0].load(), 0);
-    EXPECT_EQ (value (processor, "drumrate"), 1.0f);
-    EXPECT_FLOAT_EQ (value (processor, "drummastervol"), 0.71f);
-    EXPECT_EQ (value (processor, "drumarrangeron"), 0.0f);
-    EXPECT_EQ (value (processor, "drumsnaremidinote"), 38.0f);
+    EXPECT_EQ (value (processor, ParamIds::rate), 1.0f);
+    EXPECT_FLOAT_EQ (value (processor, ParamIds::masterVolume), 0.71f);
+    EXPECT_EQ (value (processor, ParamIds::arrangerOn), 0.0f);
+    EXPECT_EQ (value (processor, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::midiNote)), 38.0f);
     EXPECT_EQ (drums.chainCount.load(), 1);
     EXPECT_FALSE (drums.polymeterOn.load());
     EXPECT_TRUE (processor.missingSamples.isEmpty());
@@ -139,7 +139,7 @@ TEST (PresetLibrary, UserPresetsFollowTheFactoryPresetsAndIndexesAreChecked)
     EXPECT_EQ (manager.allPresets[34].id, "0000000b");
 
     EXPECT_TRUE (manager.applyByIndex (33));
-    EXPECT_FLOAT_EQ (value (processor, "drumswing"), 0.5f);
+    EXPECT_FLOAT_EQ (value (processor, ParamIds::swing), 0.5f);
 
     const auto generation = processor.stateGeneration.load();
     EXPECT_FALSE (manager.applyByIndex (35));
@@ -167,7 +167,7 @@ TEST (PresetLibrary, FirstPresetWithAnIdWinsAndFactoryPresetsComeFirst)
     EXPECT_TRUE (manager.applyById ("a1b2c3d4"));
     EXPECT_FALSE (processor.drumProcessor.polymeterOn.load());
     EXPECT_TRUE (manager.applyById ("0000000c"));
-    EXPECT_FLOAT_EQ (value (processor, "drumswing"), 0.2f);
+    EXPECT_FLOAT_EQ (value (processor, ParamIds::swing), 0.2f);
 }
 
 TEST (PresetLibrary, SaveTrimsTheNameAndWritesTheCurrentStateUnderANewId)
@@ -180,7 +180,7 @@ TEST (PresetLibrary, SaveTrimsTheNameAndWritesTheCurrentStateUnderANewId)
     EXPECT_EQ (manager.saveAsUser (""), "");
     EXPECT_FALSE (userFile().exists());
 
-    set (processor, "drumswing", 0.45f);
+    set (processor, ParamIds::swing, 0.45f);
     processor.drumProcessor.patterns[0][4][7] = 1;
 
     const auto id = manager.saveAsUser ("  Groove  ");
@@ -200,7 +200,7 @@ TEST (PresetLibrary, SaveTrimsTheNameAndWritesTheCurrentStateUnderANewId)
     TinkerbeatAudioProcessor other;
     ASSERT_EQ (other.presetManager.userPresets.size(), 2u);
     ASSERT_TRUE (other.presetManager.applyById (id));
-    EXPECT_FLOAT_EQ (value (other, "drumswing"), 0.45f);
+    EXPECT_FLOAT_EQ (value (other, ParamIds::swing), 0.45f);
     EXPECT_EQ (other.drumProcessor.patterns[0][4][7].load(), 1);
 }
 
@@ -247,7 +247,7 @@ TEST (PresetLibrary, OverwriteRenamesAUserPresetAndStoresTheCurrentState)
     EXPECT_FALSE (manager.overwriteUser ("12345678", "Nobody"));
     EXPECT_EQ (manager.allPresets[0].name, "Default");
 
-    set (processor, "drumswing", 0.66f);
+    set (processor, ParamIds::swing, 0.66f);
     EXPECT_TRUE (manager.overwriteUser (first, " New "));
 
     EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "New", "Second" })) << "the place in the list is kept";
@@ -257,7 +257,7 @@ TEST (PresetLibrary, OverwriteRenamesAUserPresetAndStoresTheCurrentState)
 
     TinkerbeatAudioProcessor other;
     ASSERT_TRUE (other.presetManager.applyById (first));
-    EXPECT_FLOAT_EQ (value (other, "drumswing"), 0.66f);
+    EXPECT_FLOAT_EQ (value (other, ParamIds::swing), 0.66f);
 }
 
 TEST (PresetLibrary, ReplaceStoresTheStateInOnePresetAndLeavesItAloneUnderItsName)
@@ -274,7 +274,7 @@ TEST (PresetLibrary, ReplaceStoresTheStateInOnePresetAndLeavesItAloneUnderItsNam
     EXPECT_FALSE (manager.replaceUser ("00000002", "  "));
     EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "Groove", "Other", " groove ", "Grooves" }));
 
-    set (processor, "drumswing", 0.35f);
+    set (processor, ParamIds::swing, 0.35f);
     EXPECT_TRUE (manager.replaceUser ("00000002", " GROOVE "));
 
     EXPECT_EQ (namesOnDisk(), juce::StringArray ({ "GROOVE", "Grooves" })) << "every other preset of that name goes";
@@ -283,7 +283,7 @@ TEST (PresetLibrary, ReplaceStoresTheStateInOnePresetAndLeavesItAloneUnderItsNam
 
     TinkerbeatAudioProcessor other;
     ASSERT_TRUE (other.presetManager.applyById ("00000002"));
-    EXPECT_FLOAT_EQ (value (other, "drumswing"), 0.35f);
+    EXPECT_FLOAT_EQ (value (other, ParamIds::swing), 0.35f);
 }
 
 TEST (PresetLibrary, IdsNamedAreReadFromTheFileAsItIsNowWithoutChangingTheLists)

@@ -34,12 +34,14 @@ TEST (StateFormat, CaptureWritesThirteenKeysInTheirOrder)
 
 TEST (StateFormat, ParamsHoldTheSavedParametersInOrderAndInTheirOwnUnits)
 {
+    const auto snareMidiChannel = DrumLanes::paramId (DrumLanes::snare, LaneSuffix::midiChannel);
+
     ScopedFreshHome home;
     TinkerbeatAudioProcessor processor;
-    set (processor, "drumrate", 3.0f);
-    set (processor, "drumkickmute", 1.0f);
-    set (processor, "drumsnaremidich", 4.0f);
-    set (processor, "drumverbpre", 37.0f);
+    set (processor, ParamIds::rate, 3.0f);
+    set (processor, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::mute), 1.0f);
+    set (processor, snareMidiChannel, 4.0f);
+    set (processor, ParamIds::verbPreDelay, 37.0f);
 
     const auto params = processor.capturePresetState()["params"];
     const auto keys = keysOf (params);
@@ -49,25 +51,28 @@ TEST (StateFormat, ParamsHoldTheSavedParametersInOrderAndInTheirOwnUnits)
         expected.add (id);
     for (const auto& lane : DrumLanes::kLanes)
         for (const auto* suffix : StateKeys::kSavedLaneSuffixes)
-            expected.add (juce::String ("drum") + lane.id + suffix);
+            expected.add (DrumLanes::paramId (lane, suffix));
 
     ASSERT_EQ (keys.size(), 131);
     EXPECT_EQ (keys, expected);
-    EXPECT_EQ (keys[0], "drumrate");
-    EXPECT_EQ (keys[35], "drumkickvol");
-    EXPECT_EQ (keys[130], "drumcymbalmidinote");
+    EXPECT_EQ (keys[0], ParamIds::rate);
+    EXPECT_EQ (keys[35], DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume));
+    EXPECT_EQ (keys[130], DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::midiNote));
 
-    for (const auto* unsaved : { "drumscene", "drummidiin", "drummidiout", "drumsoundout", "drumkickaudioout" })
+    for (const auto& unsaved : juce::StringArray { ParamIds::scene, ParamIds::midiIn, ParamIds::midiOut, ParamIds::soundOut,
+                                                   DrumLanes::paramId (DrumLanes::kick, LaneSuffix::audioOut) })
         EXPECT_FALSE (keys.contains (unsaved)) << unsaved;
 
-    EXPECT_TRUE (params["drumrate"].isInt());
-    EXPECT_EQ ((int) params["drumrate"], 3);
-    EXPECT_TRUE (params["drumkickmute"].isBool());
-    EXPECT_TRUE ((bool) params["drumkickmute"]);
-    EXPECT_TRUE (params["drumsnaremidich"].isInt());
-    EXPECT_EQ ((int) params["drumsnaremidich"], 4);
-    EXPECT_TRUE (params["drumverbpre"].isDouble());
-    EXPECT_DOUBLE_EQ ((double) params["drumverbpre"], 37.0);
+    EXPECT_TRUE (params[ParamIds::rate].isInt());
+    EXPECT_EQ ((int) params[ParamIds::rate], 3);
+    const juce::Identifier kickMute (DrumLanes::paramId (DrumLanes::kick, LaneSuffix::mute));
+    const juce::Identifier snareChannel (snareMidiChannel);
+    EXPECT_TRUE (params[kickMute].isBool());
+    EXPECT_TRUE ((bool) params[kickMute]);
+    EXPECT_TRUE (params[snareChannel].isInt());
+    EXPECT_EQ ((int) params[snareChannel], 4);
+    EXPECT_TRUE (params[ParamIds::verbPreDelay].isDouble());
+    EXPECT_DOUBLE_EQ ((double) params[ParamIds::verbPreDelay], 37.0);
 }
 
 TEST (StateFormat, StepsVelocitiesAndSlotsAreWrittenAsCommaSeparatedTexts)
@@ -116,7 +121,7 @@ TEST (StateFormat, HostStateIsMultiLineJsonEndingWithTheLaneOutputs)
 {
     ScopedFreshHome home;
     TinkerbeatAudioProcessor processor;
-    set (processor, "drumsnareaudioout", 5.0f);
+    set (processor, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::audioOut), 5.0f);
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);
@@ -172,13 +177,13 @@ TEST (StateFormat, SavedStateOfFormatVersionOneStillLoads)
     const auto& drums = processor.drumProcessor;
 
     EXPECT_EQ (processor.stateGeneration.load(), 2);
-    EXPECT_FLOAT_EQ (value (processor, "drumswing"), 0.37f);
-    EXPECT_EQ (value (processor, "drumrate"), 2.0f);
-    EXPECT_EQ (value (processor, "drumarrangeron"), 1.0f);
-    EXPECT_FLOAT_EQ (value (processor, "drummastervol"), 1.3f);
-    EXPECT_FLOAT_EQ (value (processor, "drumdelayfree"), 620.0f);
-    EXPECT_EQ (value (processor, "drumsnaremute"), 1.0f);
-    EXPECT_EQ (value (processor, "drumcymbalmidinote"), 57.0f);
+    EXPECT_FLOAT_EQ (value (processor, ParamIds::swing), 0.37f);
+    EXPECT_EQ (value (processor, ParamIds::rate), 2.0f);
+    EXPECT_EQ (value (processor, ParamIds::arrangerOn), 1.0f);
+    EXPECT_FLOAT_EQ (value (processor, ParamIds::masterVolume), 1.3f);
+    EXPECT_FLOAT_EQ (value (processor, ParamIds::delayFree), 620.0f);
+    EXPECT_EQ (value (processor, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::mute)), 1.0f);
+    EXPECT_EQ (value (processor, DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::midiNote)), 57.0f);
     EXPECT_EQ (processor.getLaneOutput (3), 3);
     EXPECT_EQ (processor.getLaneOutput (4), 8);
 

@@ -46,33 +46,39 @@ void editAsUser (TinkerbeatAudioProcessor& processor, const juce::String& id, fl
 
 TEST (StateHostNotification, HostRestoreTellsTheHostEveryValueWithoutAGesture)
 {
+    const auto kickVolume = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume);
+    const auto closedHatAudioOut = DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::audioOut);
+
     ScopedFreshHome home;
 
     TinkerbeatAudioProcessor source;
-    set (source, "drumswing", 0.4f);
-    set (source, "drumarrangeron", 1.0f);
-    set (source, "drumdelayfb", 0.2f);
-    set (source, "drumkickvol", 0.3f);
-    set (source, "drumchataudioout", 5.0f);
+    set (source, ParamIds::swing, 0.4f);
+    set (source, ParamIds::arrangerOn, 1.0f);
+    set (source, ParamIds::delayFeedback, 0.2f);
+    set (source, kickVolume, 0.3f);
+    set (source, closedHatAudioOut, 5.0f);
     const auto saved = hostState (source);
 
     TinkerbeatAudioProcessor processor;
     HostRecorder host (processor);
     restoreHostState (processor, saved);
 
-    for (const auto* id : { "drumswing", "drumarrangeron", "drumdelayfb", "drumkickvol", "drumchataudioout" })
+    for (const auto& id : juce::StringArray { ParamIds::swing, ParamIds::arrangerOn, ParamIds::delayFeedback, kickVolume,
+                                              closedHatAudioOut })
         EXPECT_TRUE (host.heard (processor, id)) << id;
     EXPECT_EQ (host.gestureBegins, 0);
     EXPECT_EQ (host.gestureEnds, 0);
 
     // The recorder does hear gestures: a user's edit after the restore is one.
-    editAsUser (processor, "drumswing", 0.1f);
+    editAsUser (processor, ParamIds::swing, 0.1f);
     EXPECT_EQ (host.gestureBegins, 1);
     EXPECT_EQ (host.gestureEnds, 1);
 }
 
 TEST (StateHostNotification, PresetLoadTellsTheHostEveryValueWithoutAGesture)
 {
+    const auto kickVolume = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume);
+
     ScopedFreshHome home;
     TinkerbeatAudioProcessor processor;
     auto& manager = processor.presetManager;
@@ -82,14 +88,14 @@ TEST (StateHostNotification, PresetLoadTellsTheHostEveryValueWithoutAGesture)
         SCOPED_TRACE (manager.allPresets[(size_t) i].name);
 
         // Values no preset holds, so that the load changes them and has to report them.
-        editAsUser (processor, "drumdelayfb", 0.97f);
-        editAsUser (processor, "drumkickvol", 0.01f);
+        editAsUser (processor, ParamIds::delayFeedback, 0.97f);
+        editAsUser (processor, kickVolume, 0.01f);
 
         HostRecorder host (processor);
         ASSERT_TRUE (manager.applyByIndex (i));
 
-        EXPECT_TRUE (host.heard (processor, "drumdelayfb"));
-        EXPECT_TRUE (host.heard (processor, "drumkickvol"));
+        EXPECT_TRUE (host.heard (processor, ParamIds::delayFeedback));
+        EXPECT_TRUE (host.heard (processor, kickVolume));
         EXPECT_EQ (host.gestureBegins, 0);
         EXPECT_EQ (host.gestureEnds, 0);
     }

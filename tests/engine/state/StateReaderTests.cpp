@@ -29,19 +29,19 @@ void disturb (TinkerbeatAudioProcessor& processor)
             }
         }
 
-    set (processor, "drumswing", 0.3f);
-    set (processor, "drumkickvol", 0.2f);
-    set (processor, "drumsnarevol", 0.2f);
-    set (processor, "drumarrangeron", 1.0f);
-    set (processor, "drumdelayfb", 0.9f);
-    set (processor, "drumverbmode", 3.0f);
-    set (processor, "drumkickdelaysend", 0.5f);
-    set (processor, "drumcymbaldrive", 0.7f);
-    set (processor, "drummastercomp", 0.6f);
-    set (processor, "drummastereqmid", 3.0f);
-    set (processor, "drumscene", 7.0f);
-    set (processor, "drummidiin", 1.0f);
-    set (processor, "drumkickaudioout", 2.0f);
+    set (processor, ParamIds::swing, 0.3f);
+    set (processor, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume), 0.2f);
+    set (processor, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::volume), 0.2f);
+    set (processor, ParamIds::arrangerOn, 1.0f);
+    set (processor, ParamIds::delayFeedback, 0.9f);
+    set (processor, ParamIds::verbMode, 3.0f);
+    set (processor, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend), 0.5f);
+    set (processor, DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::drive), 0.7f);
+    set (processor, ParamIds::masterComp, 0.6f);
+    set (processor, ParamIds::masterEqMid, 3.0f);
+    set (processor, ParamIds::scene, 7.0f);
+    set (processor, ParamIds::midiIn, 1.0f);
+    set (processor, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::audioOut), 2.0f);
 
     drums.setLaneStarModeRaw (2, true);
     drums.setSampleIndex (3, 2);
@@ -82,7 +82,7 @@ void runCases (const std::vector<ReaderCase>& cases)
     }
 }
 
-float defaultOf (TinkerbeatAudioProcessor& processor, const char* id)
+float defaultOf (TinkerbeatAudioProcessor& processor, const juce::String& id)
 {
     auto* parameter = processor.parameters.getParameter (id);
     return parameter->convertFrom0to1 (parameter->getDefaultValue());
@@ -111,14 +111,16 @@ TEST (StateReader, EmptyObjectResetsWhatAStateOwnsAndKeepsTheRest)
                 }
             }
 
-        EXPECT_EQ (value (p, "drumarrangeron"), 0.0f);
-        for (const auto* id : { "drumdelayfb", "drumverbmode", "drumkickdelaysend", "drumcymbaldrive" })
+        EXPECT_EQ (value (p, ParamIds::arrangerOn), 0.0f);
+        for (const auto& id : juce::StringArray { ParamIds::delayFeedback, ParamIds::verbMode,
+                                                  DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend),
+                                                  DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::drive) })
             EXPECT_EQ (value (p, id), defaultOf (p, id)) << id;
 
         // Neither effect parameters nor state-owned: untouched.
-        EXPECT_FLOAT_EQ (value (p, "drummastercomp"), 0.6f);
-        EXPECT_FLOAT_EQ (value (p, "drummastereqmid"), 3.0f);
-        EXPECT_FLOAT_EQ (value (p, "drumswing"), 0.3f);
+        EXPECT_FLOAT_EQ (value (p, ParamIds::masterComp), 0.6f);
+        EXPECT_FLOAT_EQ (value (p, ParamIds::masterEqMid), 3.0f);
+        EXPECT_FLOAT_EQ (value (p, ParamIds::swing), 0.3f);
         EXPECT_FALSE (p.fxSection.delayMuted.load());
         EXPECT_FALSE (p.fxSection.compBypassed.load());
         EXPECT_TRUE (p.fxSection.flushRequested.load());
@@ -266,24 +268,24 @@ TEST (StateReader, ParameterValuesAreClampedAndLiveSwitchesNeverRestored)
           " \"drumsnaremidich\": -1e300, \"drumkickmute\": 2, \"drumverbmode\": 99, \"drumarrangeron\": true, \"nosuch\": 1}}",
           [] (TinkerbeatAudioProcessor& p)
           {
-              EXPECT_EQ (value (p, "drumswing"), 1.0f);
-              EXPECT_EQ (value (p, "drumrate"), 2.0f);
-              EXPECT_EQ (value (p, "drumkickvol"), 0.0f);
-              EXPECT_EQ (value (p, "drumkickmidinote"), 127.0f);
-              EXPECT_EQ (value (p, "drumsnaremidich"), 0.0f);
-              EXPECT_EQ (value (p, "drumkickmute"), 1.0f);
-              EXPECT_EQ (value (p, "drumverbmode"), 6.0f);
-              EXPECT_EQ (value (p, "drumarrangeron"), 1.0f);
+              EXPECT_EQ (value (p, ParamIds::swing), 1.0f);
+              EXPECT_EQ (value (p, ParamIds::rate), 2.0f);
+              EXPECT_EQ (value (p, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume)), 0.0f);
+              EXPECT_EQ (value (p, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::midiNote)), 127.0f);
+              EXPECT_EQ (value (p, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::midiChannel)), 0.0f);
+              EXPECT_EQ (value (p, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::mute)), 1.0f);
+              EXPECT_EQ (value (p, ParamIds::verbMode), 6.0f);
+              EXPECT_EQ (value (p, ParamIds::arrangerOn), 1.0f);
           } },
         { "the scene, the MIDI and audio switches and the lane outputs are never taken from a state",
           "{\"params\": {\"drumscene\": 3, \"drummidiin\": false, \"drummidiout\": false, \"drumsoundout\": false,"
           " \"drumkickaudioout\": 6}}",
           [] (TinkerbeatAudioProcessor& p)
           {
-              EXPECT_EQ (value (p, "drumscene"), 7.0f);
-              EXPECT_EQ (value (p, "drummidiin"), 1.0f);
-              EXPECT_EQ (value (p, "drummidiout"), 1.0f);
-              EXPECT_EQ (value (p, "drumsoundout"), 1.0f);
+              EXPECT_EQ (value (p, ParamIds::scene), 7.0f);
+              EXPECT_EQ (value (p, ParamIds::midiIn), 1.0f);
+              EXPECT_EQ (value (p, ParamIds::midiOut), 1.0f);
+              EXPECT_EQ (value (p, ParamIds::soundOut), 1.0f);
               EXPECT_EQ (p.getLaneOutput (0), 2);
           } },
     });
@@ -300,10 +302,11 @@ TEST (StateReader, NanAndInfTokensReadAsMissingValues)
                   [] (TinkerbeatAudioProcessor& p)
                   {
                       const auto& drums = p.drumProcessor;
-                      EXPECT_FLOAT_EQ (value (p, "drumswing"), 0.3f) << "missing: unchanged";
-                      EXPECT_FLOAT_EQ (value (p, "drumkickvol"), 0.2f);
-                      EXPECT_FLOAT_EQ (value (p, "drumsnarevol"), 0.2f);
-                      EXPECT_FLOAT_EQ (value (p, "drumdelayfb"), defaultOf (p, "drumdelayfb")) << "missing: default";
+                      EXPECT_FLOAT_EQ (value (p, ParamIds::swing), 0.3f) << "missing: unchanged";
+                      EXPECT_FLOAT_EQ (value (p, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume)), 0.2f);
+                      EXPECT_FLOAT_EQ (value (p, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::volume)), 0.2f);
+                      EXPECT_FLOAT_EQ (value (p, ParamIds::delayFeedback), defaultOf (p, ParamIds::delayFeedback))
+                          << "missing: default";
                       EXPECT_TRUE (drums.polymeterOn.load());
                       EXPECT_EQ (drums.getCurrentSampleIndex (0), 0);
                       EXPECT_EQ (drums.getCurrentSampleIndex (1), 2);
@@ -360,8 +363,8 @@ TEST (StateReader, HugeNumbersAreClampedBeforeTheyBecomeInts)
                       EXPECT_EQ (drums.slots[0][0].pitch.load(), 24.0f);
                       EXPECT_EQ (drums.slots[0][0].fine.load(), -100.0f);
                       EXPECT_EQ (drums.slots[0][0].decayPercent.load(), 100.0f);
-                      EXPECT_EQ (value (p, "drumrate"), 0.0f);
-                      EXPECT_EQ (value (p, "drumcymbalmidinote"), 127.0f);
+                      EXPECT_EQ (value (p, ParamIds::rate), 0.0f);
+                      EXPECT_EQ (value (p, DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::midiNote)), 127.0f);
                   } } });
 }
 
@@ -381,7 +384,7 @@ TEST (StateReader, HostStateRoutesLanesFromAudioOutputsAndMainWithoutThem)
         SCOPED_TRACE (c.what);
         TinkerbeatAudioProcessor processor;
         for (const auto& lane : DrumLanes::kLanes)
-            set (processor, juce::String ("drum") + lane.id + "audioout", 6.0f);
+            set (processor, DrumLanes::paramId (lane, LaneSuffix::audioOut), 6.0f);
 
         int calls = 0;
         processor.onStateRestored = [&] { ++calls; EXPECT_FALSE (processor.applyingState.load()); };
@@ -419,7 +422,7 @@ TEST (StateReader, InputThatIsNotAnObjectChangesNothingAndCallsNothing)
     {
         SCOPED_TRACE (c.what);
         TinkerbeatAudioProcessor processor;
-        set (processor, "drumswing", 0.3f);
+        set (processor, ParamIds::swing, 0.3f);
         processor.drumProcessor.patterns[2][2][2] = 3;
         const auto before = hostState (processor);
         const auto generation = processor.stateGeneration.load();
@@ -492,7 +495,7 @@ TEST (StateReader, StandaloneIgnoresARestoredState)
     restoreHostState (processor, "{\"params\": {\"drumswing\": 0.9}}");
 
     EXPECT_EQ (processor.stateGeneration.load(), generation);
-    EXPECT_EQ (value (processor, "drumswing"), 0.0f);
+    EXPECT_EQ (value (processor, ParamIds::swing), 0.0f);
     EXPECT_FALSE (processor.hostStateRestored);
 }
 

@@ -133,23 +133,23 @@ inline void buildRichSetup (TinkerbeatAudioProcessor& processor, const juce::Fil
 {
     auto& drums = processor.drumProcessor;
 
-    set (processor, "drumrate", 2.0f);
-    set (processor, "drumswing", 0.37f);
-    set (processor, "drumarrangeron", 1.0f);
-    set (processor, "drummastervol", 1.3f);
-    set (processor, "drummastereqlow", -4.5f);
-    set (processor, "drumdelaymode", 2.0f);
-    set (processor, "drumdelayfree", 620.0f);
-    set (processor, "drumverbsize", 0.8f);
-    set (processor, "drummastercompratio", 6.5f);
-    set (processor, "drumkickvol", 0.42f);
-    set (processor, "drumsnaremute", 1.0f);
-    set (processor, "drumclappan", -0.25f);
-    set (processor, "drumtomdelaysend", 0.6f);
-    set (processor, "drumcymbalmidinote", 57.0f);
-    set (processor, "drumpercmidich", 3.0f);
-    set (processor, "drumchataudioout", 3.0f);
-    set (processor, "drumohataudioout", 8.0f);
+    set (processor, ParamIds::rate, 2.0f);
+    set (processor, ParamIds::swing, 0.37f);
+    set (processor, ParamIds::arrangerOn, 1.0f);
+    set (processor, ParamIds::masterVolume, 1.3f);
+    set (processor, ParamIds::masterEqLow, -4.5f);
+    set (processor, ParamIds::delayMode, 2.0f);
+    set (processor, ParamIds::delayFree, 620.0f);
+    set (processor, ParamIds::verbSize, 0.8f);
+    set (processor, ParamIds::compRatio, 6.5f);
+    set (processor, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume), 0.42f);
+    set (processor, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::mute), 1.0f);
+    set (processor, DrumLanes::paramId (DrumLanes::clap, LaneSuffix::pan), -0.25f);
+    set (processor, DrumLanes::paramId (DrumLanes::tom, LaneSuffix::delaySend), 0.6f);
+    set (processor, DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::midiNote), 57.0f);
+    set (processor, DrumLanes::paramId (DrumLanes::perc, LaneSuffix::midiChannel), 3.0f);
+    set (processor, DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::audioOut), 3.0f);
+    set (processor, DrumLanes::paramId (DrumLanes::openHat, LaneSuffix::audioOut), 8.0f);
 
     juce::Random random (20240611);
     for (int scene = 0; scene < 4; ++scene)

@@ -53,7 +53,7 @@ juce::AudioBuffer<float> play (Kind kind, int block, const std::function<void (D
 {
     EngineHarness h (44100.0, block);
     h.clearPattern();
-    h.set ("drummastervol", 1.0f);
+    h.set (ParamIds::masterVolume, 1.0f);
     loadRamp (h);
     shape (h.processor.drumProcessor.slots[kLane][0]);
     h.prepare();
@@ -144,7 +144,7 @@ TEST (VoiceKinds, ARetriggeredPadOrPreviewFadesOutOverFiveMillisecondsUnderTheNe
     {
         EngineHarness h (44100.0, 512);
         h.clearPattern();
-        h.set ("drummastervol", 1.0f);
+        h.set (ParamIds::masterVolume, 1.0f);
         h.loadConstantSample (kLane, 0, 0.5f, kSampleLength);
         h.prepare();
         start (h, kind);

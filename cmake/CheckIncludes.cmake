@@ -1,0 +1,16 @@
+# Script mode: fails, saying RULE, when one of SOURCES includes a header whose path (as written after #include)
+# matches the regular expression FORBIDDEN; touches STAMP when none does.
+set(offenders "")
+foreach(file IN LISTS SOURCES)
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\./)*(${FORBIDDEN})")
+    foreach(line IN LISTS lines)
+        string(STRIP "${line}" line)
+        list(APPEND offenders "${file}: ${line}")
+    endforeach()
+endforeach()
+
+if(offenders)
+    list(JOIN offenders "\n  " report)
+    message(FATAL_ERROR "${RULE}:\n  ${report}")
+endif()
+file(TOUCH "${STAMP}")
