@@ -70,15 +70,21 @@ TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)
     control.setBounds (40, 80, 80, 26);
 
     screen.hover (control);
-    juce::TooltipWindow* tip = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (tip = tooltipWindowOf (*rig.editor)) != nullptr; }, 2000))
+    ASSERT_TRUE (pumpUntil ([&] { return tooltipWindowOf (*rig.editor) != nullptr; }, 2000))
         << "the editor has no tooltip window while the pointer is over it";
 
-    for (int i = 0; i < 40 && ! tip->isVisible(); ++i)
+    // The window exists only while the pointer is over the editor: it is looked up afresh after every turn of the
+    // message loop rather than held.
+    const auto tipShowing = [&]
+    {
+        const auto* tip = tooltipWindowOf (*rig.editor);
+        return tip != nullptr && tip->isVisible();
+    };
+    for (int i = 0; i < 40 && ! tipShowing(); ++i)
         OnScreen::settle (50);
 
-    EXPECT_TRUE (tip->isVisible()) << "no tooltip within 2 s of hovering";
-    EXPECT_EQ (tip->getTipFor (control), "Fill the lanes with a new pattern");
+    ASSERT_TRUE (tipShowing()) << "no tooltip within 2 s of hovering";
+    EXPECT_EQ (tooltipWindowOf (*rig.editor)->getTipFor (control), "Fill the lanes with a new pattern");
     rig.editor->drumTab.removeChildComponent (&control);
 }
 
