@@ -464,9 +464,8 @@ void DriveBank::restartCrusher (int slotIndex) noexcept
     if (slotIndex < 0 || slotIndex >= kNumSlots)
         return;
 
-    auto& slot = slots[(size_t) slotIndex];
-    slot.crushPhase = 1.0f;
-    slot.crushHold[0] = slot.crushHold[1] = 0.0f;
+    // As after a reset: the first sample is taken at once, and that replaces whatever was held.
+    slots[(size_t) slotIndex].crushPhase = 1.0f;
 }
 
 void DriveBank::bypass (DriveSlot& slot) noexcept

@@ -63,7 +63,7 @@ public:
         channel 0 is both the left and the right input and receives the result. */
     void run (juce::AudioBuffer<float>& buffer, float amount, int slotIndex, int numSamples, bool stereo) noexcept;
 
-    /** Starts a slot's crusher afresh: its next sample is taken at once and nothing is held before it. */
+    /** Starts a slot's crusher afresh: its next sample is taken at once. */
     void restartCrusher (int slotIndex) noexcept;
 
     /** Shaping constant k for an amount: 8 A^2, boosted further for Fuzz. */

@@ -70,6 +70,13 @@ juce::String withCrLfLineEnds (const juce::String& text)
     }
     return out.toUTF8();
 }
+
+/** Whether a preset goes by a name already trimmed; case is ignored. The one test of a name's namesakes, so that
+    the presets a replacement removes are those the lookup reported. */
+bool isNamed (const PresetManager::Preset& preset, const juce::String& trimmedName)
+{
+    return preset.name.trim().equalsIgnoreCase (trimmedName);
+}
 } // namespace
 
 PresetManager::PresetManager (TinkerbeatAudioProcessor& owner) : processor (owner)
@@ -203,7 +210,7 @@ bool PresetManager::storeInUser (const juce::String& presetId, const juce::Strin
 
     if (alone)
     {
-        const auto namesake = [&] (const Preset& p) { return p.id != presetId && p.name.trim().equalsIgnoreCase (trimmed); };
+        const auto namesake = [&] (const Preset& p) { return p.id != presetId && isNamed (p, trimmed); };
         changed.erase (std::remove_if (changed.begin(), changed.end(), namesake), changed.end());
     }
 
@@ -240,7 +247,7 @@ juce::StringArray PresetManager::userIdsNamed (const juce::String& name)
 
     juce::StringArray ids;
     for (const auto& preset : onDisk)
-        if (trimmed.isNotEmpty() && preset.name.trim().equalsIgnoreCase (trimmed))
+        if (trimmed.isNotEmpty() && isNamed (preset, trimmed))
             ids.add (preset.id);
     return ids;
 }
