@@ -221,20 +221,29 @@ int TinkerbeatAudioProcessorEditor::currentThemeIndex()
 
 void TinkerbeatAudioProcessorEditor::setTheme (int index)
 {
+    Theme::gActive = index > 0 ? &Theme::kDark : &Theme::kLight;
+
+    // Every open window (another instance of the plug-in too) shows the one active scheme; the settings page's
+    // button names the theme however it was switched: its own click, a scripted run, another window. Each window
+    // holds its own copy of the settings file and writes all of it when it saves, so each copy learns the choice
+    // too, or closing another window would put the old theme back in the file.
+    for (auto* editor : openEditors())
+    {
+        editor->storeThemeChoice (index);
+        editor->applyTheme();
+        editor->settingsTab.setThemeSelection (index);
+    }
+
+    if (! openEditors().contains (this))
+        storeThemeChoice (index);
+}
+
+void TinkerbeatAudioProcessorEditor::storeThemeChoice (int index)
+{
     if (auto* settings = userSettings())
     {
         settings->setValue (kThemeKey, index > 0);
         settings->saveIfNeeded();
-    }
-
-    Theme::gActive = index > 0 ? &Theme::kDark : &Theme::kLight;
-
-    // Every open window (another instance of the plug-in too) shows the one active scheme; the settings page's
-    // button names the theme however it was switched: its own click, a scripted run, another window.
-    for (auto* editor : openEditors())
-    {
-        editor->applyTheme();
-        editor->settingsTab.setThemeSelection (index);
     }
 }
 

@@ -91,6 +91,8 @@ private:
     /** Shows or clears the warning about a user presets file the library could not read. */
     void reportUserPresetsFile();
     void applyTheme();
+    /** Writes the theme into this window's copy of the settings file, and the file. */
+    void storeThemeChoice (int index);
     void layOutContent();
 
     juce::PropertiesFile* userSettings();

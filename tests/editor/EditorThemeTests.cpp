@@ -112,6 +112,34 @@ TEST (EditorTheme, ChoiceIsSavedAtOnceInTheUsersConfigFolderAndReadByTheNextWind
     EXPECT_EQ (Theme::gActive, &Theme::kDark);
 }
 
+TEST (EditorTheme, ClosingAnotherWindowKeepsTheChoiceInTheFile)
+{
+    // Two instances in one home: each window holds a copy of the settings file and writes all of it when it saves.
+    EditorRig rig;
+    auto otherProcessor = std::make_unique<TinkerbeatAudioProcessor>();
+    std::unique_ptr<TinkerbeatAudioProcessorEditor> other (
+        dynamic_cast<TinkerbeatAudioProcessorEditor*> (otherProcessor->createEditor()));
+    ASSERT_EQ (other->currentThemeIndex(), Theme::kDarkIndex);
+
+    rig.editor->setTheme (Theme::kLightIndex);
+    EXPECT_EQ (other->currentThemeIndex(), Theme::kLightIndex);
+
+    // The other window saves its copy as it closes, here with a sample folder it was told of.
+    const auto kits = rig.home.folder.getChildFile ("Kits");
+    ASSERT_TRUE (kits.createDirectory());
+    other->setLastSampleDirectory (kits);
+    other.reset();
+    otherProcessor.reset();
+
+    juce::PropertiesFile::Options options;
+    juce::PropertiesFile reread (settingsFile (rig), options);
+    EXPECT_EQ (reread.getIntValue ("theme", Theme::kDarkIndex), Theme::kLightIndex)
+        << "closing the other window put the old theme back: " << settingsFile (rig).loadFileAsString();
+
+    rig.reopenEditor();
+    EXPECT_EQ (Theme::gActive, &Theme::kLight);
+}
+
 TEST (EditorSettings, SampleFolderIsRememberedOnlyWhileItExists)
 {
     EditorRig rig;
