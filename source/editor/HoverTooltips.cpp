@@ -2,12 +2,12 @@
 
 HoverTooltips::HoverTooltips (juce::Component& areaToWatch) : area (areaToWatch)
 {
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
+    area.addMouseListener (this, true);
 }
 
 HoverTooltips::~HoverTooltips()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    area.removeMouseListener (this);
     cancelPendingUpdate();
 }
 

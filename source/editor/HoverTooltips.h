@@ -7,16 +7,14 @@
 /** The tooltips of the controls inside a component, shown in the framework's tooltip window. That window asks the
     display where the pointer is about eight times a second for as long as it exists, which would wake a host at
     rest as often; so it exists only while the pointer is over the component, the only time it has a tip to show.
-    Where the pointer is comes from the framework's own mouse events as they pass: resting costs nothing. */
+    Where the pointer is comes from the area's own mouse events, its children's included: resting costs nothing.
+    (A global mouse listener would not do: the framework then asks the display for the pointer ten times a second.) */
 class HoverTooltips : private juce::MouseListener,
                       private juce::AsyncUpdater
 {
 public:
     explicit HoverTooltips (juce::Component& area);
     ~HoverTooltips() override;
-
-    /** The tooltip window while the pointer is over the area, else null. */
-    juce::TooltipWindow* window() const noexcept { return tooltipWindow.get(); }
 
 private:
     void mouseEnter (const juce::MouseEvent&) override;

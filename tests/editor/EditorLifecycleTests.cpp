@@ -6,6 +6,7 @@
 
 #include "editor/InlineDialog.h"
 #include "support/RepaintRecorder.h"
+#include "support/X11Screen.h"
 
 TEST (EditorLifecycle, DialogStillOpenWhenTheWindowClosesIsFreed)
 {
@@ -56,6 +57,19 @@ TEST (EditorLifecycle, TooltipWindowAsksForThePointerOnlyWhileThePointerIsOverTh
     user.moveTo (*rig.editor, { -20, -20 });
     dispatchPendingMessages();
     EXPECT_EQ (tooltipWindowOf (*rig.editor), nullptr) << "the pointer left, the tooltip window stayed";
+}
+
+TEST (EditorLifecycle, AWindowAtRestAsksTheDisplayNothing)
+{
+    // A host's message thread wakes for every question put to the display; a window nobody touches puts none.
+    EditorRig rig;
+    DesktopUser user (*rig.editor);
+    rig.clearWelcome();
+    OnScreen::settle (300);
+
+    const auto before = X11Screen::requestsOfTheFramework();
+    OnScreen::settle (1000);
+    EXPECT_EQ (X11Screen::requestsOfTheFramework() - before, 0u) << "requests sent by a window at rest";
 }
 
 TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)
