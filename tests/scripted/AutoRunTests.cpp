@@ -108,9 +108,9 @@ TEST (AutoRun, TheWaitForTheGoFileIsTimedByTheClockNotByTheTimersTicks)
     {
         SCOPED_TRACE (c.what);
         StatusFolder folder;
+        ManualClock clock; // declared first, so that it outlives the editor that holds a reader of it
         ScriptedRunRig rig ({ { "TKB_AUTORUN", "demo" }, { "TKB_AUTORUN_STATUS", folder.status().getFullPathName() },
                               { "TKB_AUTORUN_GO", folder.go().getFullPathName() } });
-        ManualClock clock;
         rig.editor().autoRunController.useClock (clock.reader());
 
         rig.harnessTicks (kArmingTicks);
@@ -136,9 +136,9 @@ TEST (AutoRun, TheWaitForTheGoFileIsTimedByTheClockNotByTheTimersTicks)
 TEST (AutoRun, AGoFileThatComesInTimeStartsTheRunAtTheNextTick)
 {
     StatusFolder folder;
+    ManualClock clock; // declared first, so that it outlives the editor that holds a reader of it
     ScriptedRunRig rig ({ { "TKB_AUTORUN", "demo" }, { "TKB_AUTORUN_STATUS", folder.status().getFullPathName() },
                           { "TKB_AUTORUN_GO", folder.go().getFullPathName() } });
-    ManualClock clock;
     rig.editor().autoRunController.useClock (clock.reader());
 
     rig.harnessTicks (kArmingTicks + 100);
@@ -178,10 +178,10 @@ TEST (AutoRun, EveryErrorGivesTheApplicationAFailureExitCode)
         RecordingApplication application;
         StatusFolder folder;
         ScratchFolder away ("away");
+        ManualClock clock; // declared first, so that it outlives the editor that holds a reader of it
         ScriptedRunRig rig ({ { "TKB_AUTORUN", c.tool }, { "TKB_AUTORUN_STATUS", folder.status().getFullPathName() },
                               { "TKB_AUTORUN_GO", c.goFile ? folder.go().getFullPathName() : juce::String() },
                               { "TKB_AUTORUN_QUIT", c.quit } });
-        ManualClock clock;
         rig.editor().autoRunController.useClock (clock.reader());
         if (c.awayFromTheTree)
             rig.editor().shotController.searchSourceTreeFrom (away.file ("bin/Tinkerbeat"));
