@@ -65,9 +65,19 @@ TEST (EditorLifecycle, AWindowAtRestAsksTheDisplayNothing)
     EditorRig rig;
     DesktopUser user (*rig.editor);
     rig.clearWelcome();
-    OnScreen::settle (300);
 
-    const auto before = X11Screen::requestsOfTheFramework();
+    // The window's start-up requests come first; on a slow build they take a while. Whatever asks again and again
+    // (a global mouse listener asks ten times a second) never lets this settle, and shows below.
+    auto before = X11Screen::requestsOfTheFramework();
+    for (int i = 0; i < 20; ++i)
+    {
+        OnScreen::settle (250);
+        const auto now = X11Screen::requestsOfTheFramework();
+        if (now == before)
+            break;
+        before = now;
+    }
+
     OnScreen::settle (1000);
     EXPECT_EQ (X11Screen::requestsOfTheFramework() - before, 0u) << "requests sent by a window at rest";
 }
