@@ -4,6 +4,7 @@
 #include "EditorRig.h"
 
 #include "editor/ArrangerTimeline.h"
+#include "pages/MeterBallistics.h"
 
 #include <functional>
 
@@ -58,13 +59,19 @@ TEST (PageClocks, ThePageInFrontTicksOnItsOwnWithAndWithoutAWindow)
     rig.editor->tabs.setCurrentTabIndex (mixer);
     auto& level = rig.processor->laneLevels[2];
 
+    // One turn of the message loop may hold more than one tick on a slow machine: a bar may have begun to fall.
+    const auto fallOfTwoTicks = MeterBallistics::barFraction (MeterBallistics::kFallPerTick * MeterBallistics::kFallPerTick);
+
     level = 1.0f;
     EXPECT_TRUE (pumpUntil ([&level] { return level.load() == 0.0f; }, 5000)) << "no tick without a window";
+    EXPECT_GE (rig.editor->mixerTab.faders[2].level, fallOfTwoTicks);
 
+    // Another lane in the window, so that its fader cannot show what the first part left.
     DesktopUser user (*rig.editor);
-    level = 1.0f;
-    EXPECT_TRUE (pumpUntil ([&level] { return level.load() == 0.0f; }, 5000)) << "no tick in a window";
-    EXPECT_EQ (rig.editor->mixerTab.faders[2].level, 1.0f);
+    auto& windowLevel = rig.processor->laneLevels[3];
+    windowLevel = 1.0f;
+    EXPECT_TRUE (pumpUntil ([&windowLevel] { return windowLevel.load() == 0.0f; }, 5000)) << "no tick in a window";
+    EXPECT_GE (rig.editor->mixerTab.faders[3].level, fallOfTwoTicks);
 }
 
 TEST (PageClocks, APageBroughtBackShowsWhatChangedWhileItWasHiddenBeforeAnyTick)
