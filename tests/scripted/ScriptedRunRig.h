@@ -143,7 +143,23 @@ private:
 
 /** Stands in for the standalone application while it lives: it counts the harness's requests to quit (and does not
     quit) and keeps the exit code the harness gives it. */
-class RecordingApplication : public juce::JUCEApplicationBase
+/** The framework takes an application object only in a program that makes one at start-up, as the standalone
+    application does, and knows such a program by its factory: this names one for as long as it lives. Comes
+    before the application among its bases, so that the factory is there when the application is made. */
+struct ApplicationProgram
+{
+    ApplicationProgram() : previous (juce::JUCEApplicationBase::createInstance)
+    {
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    }
+
+    ~ApplicationProgram() { juce::JUCEApplicationBase::createInstance = previous; }
+
+    juce::JUCEApplicationBase::CreateInstanceFunction previous;
+};
+
+class RecordingApplication : private ApplicationProgram,
+                             public juce::JUCEApplicationBase
 {
 public:
     int quitRequests = 0;
