@@ -55,7 +55,10 @@ public:
             expectTheDisplayToItself();
 
         ignoreXErrors();
-        window.addToDesktop (0);
+        if (auto* topLevel = dynamic_cast<juce::TopLevelWindow*> (&window))
+            topLevel->addToDesktop(); // with the style its own frame asks for
+        else
+            window.addToDesktop (0);
         window.setVisible (true);
 
         if (auto* peer = window.getPeer(); peer != nullptr && placement == Placement::hidden)
