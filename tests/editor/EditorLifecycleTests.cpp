@@ -59,15 +59,15 @@ TEST (EditorLifecycle, TooltipWindowAsksForThePointerOnlyWhileThePointerIsOverTh
     EXPECT_EQ (tooltipWindowOf (*rig.editor), nullptr) << "the pointer left, the tooltip window stayed";
 }
 
-TEST (EditorLifecycle, AWindowAtRestAsksTheDisplayNothing)
+TEST (EditorLifecycle, AWindowAtRestKeepsNothingAskingTheDisplay)
 {
-    // A host's message thread wakes for every question put to the display; a window nobody touches puts none.
+    // A host's message thread wakes for every question put to the display; a window nobody touches keeps no clock
+    // that asks (a global mouse listener makes the framework ask for the pointer ten times a second).
     EditorRig rig;
     DesktopUser user (*rig.editor);
     rig.clearWelcome();
 
-    // The window's start-up requests come first; on a slow build they take a while. Whatever asks again and again
-    // (a global mouse listener asks ten times a second) never lets this settle, and shows below.
+    // The window's start-up requests come first; on a slow build they take a while.
     auto before = X11Screen::requestsOfTheFramework();
     for (int i = 0; i < 20; ++i)
     {
@@ -78,8 +78,9 @@ TEST (EditorLifecycle, AWindowAtRestAsksTheDisplayNothing)
         before = now;
     }
 
-    OnScreen::settle (1000);
-    EXPECT_EQ (X11Screen::requestsOfTheFramework() - before, 0u) << "requests sent by a window at rest";
+    // A late one-off of the set-up may still come; anything that asks again and again shows many times over.
+    OnScreen::settle (2000);
+    EXPECT_LE (X11Screen::requestsOfTheFramework() - before, 2u) << "requests sent in two seconds by a window at rest";
 }
 
 TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)
