@@ -80,9 +80,7 @@ target_precompile_headers(TinkerbeatTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/source/engine/processor/PluginProcessor.h"
     <gtest/gtest.h>)
 
-# Tests that act on the display as another program would: sending input, reading windows back. The display code
-# includes the framework with its X headers, which the precompiled header leaves out.
-set_source_files_properties(tests/support/X11Screen.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# Tests that act on the display as another program would: sending input, reading windows back.
 find_package(X11 REQUIRED)
 target_link_libraries(TinkerbeatTests PRIVATE X11::X11)
 

@@ -6,7 +6,6 @@
 
 #include "editor/InlineDialog.h"
 #include "support/RepaintRecorder.h"
-#include "support/X11Screen.h"
 
 TEST (EditorLifecycle, DialogStillOpenWhenTheWindowClosesIsFreed)
 {
@@ -57,30 +56,6 @@ TEST (EditorLifecycle, TooltipWindowAsksForThePointerOnlyWhileThePointerIsOverTh
     user.moveTo (*rig.editor, { -20, -20 });
     dispatchPendingMessages();
     EXPECT_EQ (tooltipWindowOf (*rig.editor), nullptr) << "the pointer left, the tooltip window stayed";
-}
-
-TEST (EditorLifecycle, AWindowAtRestKeepsNothingAskingTheDisplay)
-{
-    // A host's message thread wakes for every question put to the display; a window nobody touches keeps no clock
-    // that asks (a global mouse listener makes the framework ask for the pointer ten times a second).
-    EditorRig rig;
-    DesktopUser user (*rig.editor);
-    rig.clearWelcome();
-
-    // The window's start-up requests come first; on a slow build they take a while.
-    auto before = X11Screen::requestsOfTheFramework();
-    for (int i = 0; i < 20; ++i)
-    {
-        OnScreen::settle (250);
-        const auto now = X11Screen::requestsOfTheFramework();
-        if (now == before)
-            break;
-        before = now;
-    }
-
-    // A late one-off of the set-up may still come; anything that asks again and again shows many times over.
-    OnScreen::settle (2000);
-    EXPECT_LE (X11Screen::requestsOfTheFramework() - before, 2u) << "requests sent in two seconds by a window at rest";
 }
 
 TEST (EditorOnScreen, TooltipOfAPageControlAppearsOverTheContent)

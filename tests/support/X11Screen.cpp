@@ -1,8 +1,3 @@
-// The framework's display connection is declared only with the X headers; this file is built without the test
-// program's precompiled header, which includes the framework without them.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "support/X11Screen.h"
 
 #include <X11/Xlib.h>
@@ -23,12 +18,6 @@ X11Screen::~X11Screen()
 {
     if (display != nullptr)
         XCloseDisplay (asDisplay (display));
-}
-
-unsigned long X11Screen::requestsOfTheFramework()
-{
-    auto* frameworkDisplay = juce::XWindowSystem::getInstance()->getDisplay();
-    return frameworkDisplay != nullptr ? NextRequest (frameworkDisplay) : 0; // reads a counter; sends nothing
 }
 
 X11Screen::WindowId X11Screen::findWindowOfSize (WindowId top, int width, int height)

@@ -28,9 +28,6 @@ public:
         there. -1 when the area cannot be read. */
     int inkIn (WindowId window, juce::Rectangle<int> area);
 
-    /** How many requests the framework's own connection to the display has sent so far. */
-    static unsigned long requestsOfTheFramework();
-
     /** The window's pixels, for a look at what the test saw. */
     juce::Image grab (WindowId window, int width, int height);
 
