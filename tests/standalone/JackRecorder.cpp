@@ -1,6 +1,7 @@
 #include "JackRecorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -99,9 +100,19 @@ bool JackRecorder::connectFrom (const std::vector<std::string>& sources)
     if (client == nullptr || sources.size() > inputs.size())
         return false;
 
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
     for (size_t i = 0; i < sources.size(); ++i)
-        if (jack_connect (client, sources[i].c_str(), jack_port_name (inputs[i])) != 0)
-            return false;
+    {
+        // A connection made already is made; a port that is away for a moment is tried again.
+        for (auto result = jack_connect (client, sources[i].c_str(), jack_port_name (inputs[i]));
+             result != 0 && result != EEXIST;
+             result = jack_connect (client, sources[i].c_str(), jack_port_name (inputs[i])))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+    }
 
     return true;
 }

@@ -27,7 +27,8 @@ public:
     /** Full names of the ports connected to a port. */
     std::vector<std::string> connectionsOf (const std::string& portName) const;
 
-    /** Connects each source port to the input port of the same index. */
+    /** Connects each source port to the input port of the same index. A program that has just started may reopen
+        its device, taking its ports away for a moment: a connection that fails is tried again for five seconds. */
     bool connectFrom (const std::vector<std::string>& sources);
 
     /** Frames recorded so far; everything before this index is final and may be read. */
