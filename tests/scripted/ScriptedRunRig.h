@@ -141,8 +141,6 @@ private:
     int ticks = 0;
 };
 
-/** Stands in for the standalone application while it lives: it counts the harness's requests to quit (and does not
-    quit) and keeps the exit code the harness gives it. */
 /** The framework takes an application object only in a program that makes one at start-up, as the standalone
     application does, and knows such a program by its factory: this names one for as long as it lives. Comes
     before the application among its bases, so that the factory is there when the application is made. */
@@ -158,6 +156,8 @@ struct ApplicationProgram
     juce::JUCEApplicationBase::CreateInstanceFunction previous;
 };
 
+/** Stands in for the standalone application while it lives: it counts the harness's requests to quit (and does not
+    quit) and keeps the exit code the harness gives it. */
 class RecordingApplication : private ApplicationProgram,
                              public juce::JUCEApplicationBase
 {
