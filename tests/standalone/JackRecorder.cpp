@@ -104,10 +104,11 @@ bool JackRecorder::connectFrom (const std::vector<std::string>& sources)
     for (size_t i = 0; i < sources.size(); ++i)
     {
         // A connection made already is made; a port that is away for a moment is tried again.
-        for (auto result = jack_connect (client, sources[i].c_str(), jack_port_name (inputs[i]));
-             result != 0 && result != EEXIST;
-             result = jack_connect (client, sources[i].c_str(), jack_port_name (inputs[i])))
+        for (;;)
         {
+            const auto result = jack_connect (client, sources[i].c_str(), jack_port_name (inputs[i]));
+            if (result == 0 || result == EEXIST)
+                break;
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             std::this_thread::sleep_for (std::chrono::milliseconds (50));
