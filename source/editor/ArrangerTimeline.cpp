@@ -4,6 +4,7 @@
 #include "editor/PanelPainting.h"
 #include "editor/SceneSelectorComponent.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -16,12 +17,34 @@ constexpr float kDragThreshold = 4.0f;
 constexpr float kPixelsPerScene = 12.0f;
 constexpr float kProgressLineWidth = 2.0f;
 constexpr float kProgressLineInset = 4.0f;
+constexpr float kProgressLineGap = 1.0f; // kept clear around the cell's numbers
 
 /** Outlines a rectangle with the stroke kept inside it. */
 void drawInsideOutline (juce::Graphics& g, juce::Rectangle<float> r, float thickness, float corner)
 {
     g.drawRoundedRectangle (r.reduced (thickness / 2.0f), corner, thickness);
 }
+
+/** A cell's text: its font, and where in the cell it is drawn. */
+struct CellText
+{
+    juce::String text;
+    juce::Font font;
+    juce::Rectangle<float> area;
+    juce::Justification justification;
+
+    void draw (juce::Graphics& g) const
+    {
+        g.setFont (font);
+        g.drawText (text, area, justification, false);
+    }
+
+    /** The box the text takes inside its area: its width by the font's height. */
+    juce::Rectangle<float> box() const
+    {
+        return justification.appliedToRectangle (juce::Rectangle<float> (font.getStringWidthFloat (text), font.getHeight()), area);
+    }
+};
 } // namespace
 
 ArrangerTimeline::ArrangerTimeline (ArrangerTab& ownerTab) : owner (ownerTab)
@@ -159,7 +182,7 @@ void ArrangerTimeline::drawLoopArrow (juce::Graphics& g, juce::Rectangle<float> 
     arrow.lineTo (c.x - 8.0f, c.y);
     arrow.lineTo (c.x - 2.0f, c.y + 6.0f);
 
-    g.setColour (scheme.dimText);
+    g.setColour (Theme::secondaryText (scheme));
     g.strokePath (arrow, juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -191,24 +214,28 @@ void ArrangerTimeline::paint (juce::Graphics& g)
         g.setColour (isSelected || inPlay ? accent : scheme.panelOutline);
         drawInsideOutline (g, r, thickness, kCellCornerRadius);
 
+        // The scene number, and the bar count when it is not 1.
+        const int bars = drum.chain[i].bars;
+        const std::array<CellText, 2> texts { {
+            { juce::String (drum.chain[i].scene + 1), juce::Font (18.0f, juce::Font::bold), r, juce::Justification::centred },
+            { juce::String (bars), juce::Font (12.0f, juce::Font::plain), r.reduced (3.0f, 2.0f), juce::Justification::topRight },
+        } };
+        const auto numTexts = bars != 1 ? 2 : 1;
+
         if (inPlay)
         {
-            // Drawn in the accent's ink: the playhead green is all but invisible on Dark's cyan.
+            // Drawn in the accent's ink: the playhead green is all but invisible on Dark's cyan. In the same ink
+            // as the numbers, it stops short of them, so that a number it passes stays readable.
+            const juce::Graphics::ScopedSaveState saved (g);
+            for (int t = 0; t < numTexts; ++t)
+                g.excludeClipRegion (texts[(size_t) t].box().expanded (kProgressLineGap).getSmallestIntegerContainer());
             g.setColour (Theme::inkOnAccent (scheme));
             g.fillRect (progressLine (cell, shownProgress));
         }
 
-        const auto textColour = inPlay ? Theme::inkOnAccent (scheme) : scheme.text;
-        g.setColour (textColour);
-        g.setFont (juce::Font (18.0f, juce::Font::bold));
-        g.drawText (juce::String (drum.chain[i].scene + 1), r, juce::Justification::centred, false);
-
-        const int bars = drum.chain[i].bars;
-        if (bars != 1)
-        {
-            g.setFont (juce::Font (12.0f, juce::Font::plain));
-            g.drawText (juce::String (bars), r.reduced (3.0f, 2.0f), juce::Justification::topRight, false);
-        }
+        g.setColour (inPlay ? Theme::inkOnAccent (scheme) : scheme.text);
+        for (int t = 0; t < numTexts; ++t)
+            texts[(size_t) t].draw (g);
     }
 
     if (! appendRect.isEmpty())

@@ -18,6 +18,7 @@ constexpr int kBoxHeight = 18;
 constexpr int kMinCellWidth = 12;
 constexpr float kHaloCornerRadius = 5.0f;
 constexpr float kHaloAlpha = 0.4f;
+constexpr float kHaloEdge = 1.5f;
 
 /** x rounded to the nearest integer, halves away from zero. */
 int roundHalfAway (double x) { return (int) std::round (x); }
@@ -245,12 +246,21 @@ void DrumTab::paint (juce::Graphics& g)
                     juce::Justification::centredRight);
     g.drawText ("Scene", labelX, kSceneRowY, kLabelWidth, kCellHeight, juce::Justification::centredRight);
 
-    // Playhead halos, drawn under the cells.
+    // Playhead halos, drawn under the cells: a soft fill with a full-strength edge, which the fill alone is too
+    // pale to give against the panel and the cells.
     const bool editingThePlayingScene = drumProcessor.editingScene.load() == lastHaloScene;
-    g.setColour (juce::Colour (editingThePlayingScene ? scheme.playhead : scheme.dimText).withAlpha (kHaloAlpha));
+    const auto haloColour = editingThePlayingScene ? scheme.playhead : scheme.dimText;
     for (int lane = 0; lane < kNumLanes; ++lane)
-        if (haloVisible (lane))
-            g.fillRoundedRectangle (haloArea (lane).toFloat(), kHaloCornerRadius);
+    {
+        if (! haloVisible (lane))
+            continue;
+
+        const auto halo = haloArea (lane).toFloat();
+        g.setColour (haloColour.withAlpha (kHaloAlpha));
+        g.fillRoundedRectangle (halo, kHaloCornerRadius);
+        g.setColour (haloColour);
+        g.drawRoundedRectangle (halo.reduced (kHaloEdge / 2.0f), kHaloCornerRadius - kHaloEdge / 2.0f, kHaloEdge);
+    }
 }
 
 bool DrumTab::haloVisible (int lane) const

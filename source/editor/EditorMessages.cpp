@@ -101,7 +101,7 @@ void TinkerbeatAudioProcessorEditor::refreshStrip()
     else if (const auto& warning = shownWarning(); warning.isNotEmpty())
     {
         messageStrip.setText (warning);
-        messageStrip.setTextColour (Theme::kWarningColour);
+        messageStrip.setTextColour (Theme::warningColour (*Theme::gActive));
     }
     else
     {

@@ -1,10 +1,15 @@
 #include "editor/PresetPanel.h"
 
-#include "editor/Theme.h"
+#include "editor/PanelPainting.h"
+
+#include <cmath>
 
 namespace
 {
 constexpr int kRowHeight = 24;
+constexpr float kTextHeight = 15.0f;
+constexpr float kSmallestTextHeight = 11.0f;
+constexpr float kPillCorner = 6.0f; // as the look-and-feel rounds buttons
 }
 
 PresetPanel::PresetPanel (std::vector<Entry> systemList, std::vector<Entry> userList, int current, bool showUser)
@@ -68,6 +73,7 @@ void PresetPanel::showSection (bool user)
 void PresetPanel::setEmptyText (const juce::String& text)
 {
     emptyText = text;
+    resized();
     repaint();
 }
 
@@ -95,12 +101,16 @@ void PresetPanel::updatePillColours()
 //==============================================================================
 void PresetPanel::resized()
 {
+    const auto innerWidth = anchor.getWidth() > 16 ? anchor.getWidth() - 16 : 0;
+
+    // An empty section's text takes as many rows as it wraps into, so that it shows whole.
     const auto numEntries = (int) entries().size();
+    const auto rows = numEntries > 0 ? numEntries
+                                     : std::max (1, (int) std::ceil (emptyTextLayout (innerWidth).getHeight() / (float) kRowHeight));
     const auto top = anchor.getBottom() + 4;
-    const auto height = std::min (std::max (70, maxBottom - top), std::max (70, kRowHeight * numEntries + 46));
+    const auto height = std::min (std::max (70, maxBottom - top), std::max (70, kRowHeight * rows + 46));
     panelBounds = { anchor.getX(), top, anchor.getWidth(), height };
 
-    const auto innerWidth = anchor.getWidth() > 16 ? anchor.getWidth() - 16 : 0;
     const auto pillWidth = std::min (innerWidth, (innerWidth - 6) / 2);
     const auto gap = std::min (6, innerWidth - pillWidth);
     const auto left = anchor.getX() + 8;
@@ -137,11 +147,39 @@ void PresetPanel::paint (juce::Graphics& g)
     g.drawRoundedRectangle (area, 6.0f, 1.5f);
 
     if (entries().empty())
+        emptyTextLayout (list.getWidth()).draw (g, list.getBounds().toFloat());
+}
+
+void PresetPanel::paintOverChildren (juce::Graphics& g)
+{
+    // The pills' fills alone (cell and panel) are too close to tell which section shows.
+    const auto& shown = showingUser ? userButton : systemButton;
+    const auto shape = shown.getBounds().toFloat().reduced (0.5f);
+    juce::Path path;
+    path.addRoundedRectangle (shape, kPillCorner);
+    PanelPainting::paintSelectedEdge (g, path, shape);
+}
+
+juce::TextLayout PresetPanel::emptyTextLayout (int width) const
+{
+    // Wrapped at the rows' font; smaller only while a single word is still wider than the list.
+    juce::TextLayout layout;
+    for (auto height = kTextHeight; height >= kSmallestTextHeight; height -= 0.5f)
     {
-        g.setColour (scheme.dimText);
-        g.setFont (juce::Font (15.0f, juce::Font::plain));
-        g.drawText (emptyText, list.getBounds(), juce::Justification::centred, true);
+        juce::AttributedString text (emptyText);
+        text.setFont (juce::Font (height, juce::Font::plain));
+        text.setColour (Theme::secondaryText (*Theme::gActive));
+        text.setJustification (juce::Justification::centred);
+        text.setWordWrap (juce::AttributedString::byWord);
+        layout.createLayout (text, (float) width);
+
+        bool fits = true;
+        for (int i = 0; i < layout.getNumLines(); ++i)
+            fits = fits && layout.getLine (i).getLineBoundsX().getLength() <= (float) width;
+        if (fits)
+            break;
     }
+    return layout;
 }
 
 //==============================================================================

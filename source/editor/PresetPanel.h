@@ -43,6 +43,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
     void resized() override;
@@ -60,6 +61,7 @@ private:
     void chooseRow (int row);
     void updatePillColours();
     void scrollToSelectedRow();
+    juce::TextLayout emptyTextLayout (int width) const;
 
     std::vector<Entry> systemEntries;
     std::vector<Entry> userEntries;

@@ -225,7 +225,7 @@ void TinkerbeatAudioProcessorEditor::handleSaveAnswer (PresetPrompt prompt, int 
         auto* confirm = showDialog ("Are you sure?", quoted (prompt.name) + " will be permanently deleted.");
         confirm->setMessageBold (true);
         confirm->addButton ("Delete", kConfirm);
-        confirm->setButtonTextColour (kConfirm, juce::Colours::red);
+        confirm->setButtonTextColour (kConfirm, Theme::warningColour (*Theme::gActive));
         confirm->addButton ("Cancel", kCancel);
         confirm->onResult = [this, prompt] (int answer, InlineDialog* answered) { handleDeleteAnswer (prompt, answer, answered); };
         return;

@@ -32,7 +32,7 @@ inline const Scheme kLight { false,
                              juce::Colour (0xFF2070D0),
                              juce::Colour (0xFF1F3A5C),
                              juce::Colour (0xFFE6ECF5),
-                             juce::Colour (0xFF4AB86B),
+                             juce::Colour (0xFF3C9557),
                              juce::Colour (0xFF90A0B8) };
 
 inline const Scheme kDark { true,
@@ -55,8 +55,12 @@ inline juce::Colour inkOnAccent (const Scheme& scheme) { return scheme.panel; }
     reads at 4.5:1 or more on the scheme's controls, panels and cells, where `dimText` does not. */
 inline juce::Colour secondaryText (const Scheme& scheme) { return scheme.text.withMultipliedAlpha (0.85f); }
 
-/** Sticky warnings and the names of missing samples, in both schemes. */
-inline const juce::Colour kWarningColour { 0xFFFF4040 };
+/** Sticky warnings, the names of missing samples and the button that confirms a deletion: a red that reads at
+    4.5:1 or more on its own scheme's panels, controls and cells, darker in Light and lighter in Dark. */
+inline juce::Colour warningColour (const Scheme& scheme)
+{
+    return juce::Colour (scheme.isDark ? 0xFFFF8585 : 0xFFC43131);
+}
 
 /** The active scheme: `kLight` or `kDark`, dark until the editor reads the stored setting. Only the editor writes
     it (message thread); it outlives every editor and is shared by all editors of the process. */

@@ -1,5 +1,6 @@
 #include "editor/TinkerbeatLookAndFeel.h"
 
+#include "editor/PanelPainting.h"
 #include "pages/Meter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,7 +13,6 @@ constexpr float kTabCorner = 6.0f;
 constexpr float kTabInset = 16.0f;       // the tab row starts and ends this far inside the bar
 constexpr float kTabTop = 10.0f;         // tabs sit this far below the top of the bar ...
 constexpr float kTabHeight = 26.0f;      // ... and are at most this high
-constexpr float kFrontTabEdge = 3.0f;    // the accent edge that marks the front tab in the light scheme
 constexpr float kFaderMargin = 6.0f;     // meter track and cap travel stop this far inside the fader
 constexpr float kCapHeight = 14.0f;
 constexpr float kCapCorner = 2.5f;
@@ -179,7 +179,8 @@ void TinkerbeatLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, i
     g.fillRoundedRectangle (cap, kCapCorner);
     g.setColour (scheme.background);
     g.drawRoundedRectangle (cap.getX() + 0.5f, cap.getY() + 0.5f, capWidth - 1.0f, kCapHeight - 1.0f, kCapCorner, 1.0f);
-    g.setColour (scheme.accent);
+    // Light's accent is too near its handle's blue to read on it: the notch takes the panel's white there.
+    g.setColour (scheme.isDark ? scheme.accent : scheme.panel);
     g.fillRect (cap.getX() + 3.0f, capCentre - 1.0f, capWidth - 6.0f, 2.0f);
 }
 
@@ -250,14 +251,10 @@ void TinkerbeatLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Gra
     g.setColour (scheme.isDark ? scheme.controlOutline : scheme.panelOutline);
     g.strokePath (path, juce::PathStrokeType (1.0f));
 
-    // Light fills the front tab and the others alike in white: an accent edge along its foot marks it instead.
-    if (! scheme.isDark && button.isFrontTab())
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (path);
-        g.setColour (scheme.accent);
-        g.fillRect (shape.withTop (shape.getBottom() - kFrontTabEdge));
-    }
+    // The fills alone do not tell the front tab from the others (the same white in Light, two close blues in
+    // Dark): an accent edge along its foot marks it.
+    if (button.isFrontTab())
+        PanelPainting::paintSelectedEdge (g, path, shape);
 
     g.setColour (scheme.text);
     g.setFont (getTabButtonFont (button, shape.getHeight()));

@@ -76,7 +76,7 @@ void KitTab::refreshSlotLabel (int lane, int slot)
     auto& label = slotLabels[lane][slot];
     label.setText (missing || ! empty ? drumProcessor.getSlotDisplayName (lane, slot) : juce::String ("(empty)"),
                    juce::dontSendNotification);
-    label.setColour (juce::Label::textColourId, missing ? Theme::kWarningColour : empty ? Theme::secondaryText (scheme) : scheme.text);
+    label.setColour (juce::Label::textColourId, missing ? Theme::warningColour (scheme) : empty ? Theme::secondaryText (scheme) : scheme.text);
 }
 
 void KitTab::selectSlot (int lane, int slot)

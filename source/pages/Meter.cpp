@@ -11,9 +11,11 @@ void paintBar (juce::Graphics& g, juce::Rectangle<float> bounds, float level, ju
     if (! (level > 0.0f))
         return;
 
-    juce::ColourGradient gradient (kGreen, bounds.getX(), bounds.getBottom(), kRed, bounds.getX(), bounds.getY(), false);
-    gradient.addColour (0.7, kGreen);
-    gradient.addColour (0.88, kAmber);
+    const auto& palette = paletteFor (*Theme::gActive);
+    juce::ColourGradient gradient (palette.green, bounds.getX(), bounds.getBottom(), palette.red, bounds.getX(),
+                                   bounds.getY(), false);
+    gradient.addColour (0.7, palette.green);
+    gradient.addColour (0.88, palette.amber);
     g.setGradientFill (gradient);
 
     const auto height = bounds.getHeight() * level;

@@ -234,7 +234,7 @@ void SampleTab::syncFromProcessor()
     const auto& scheme = *Theme::gActive;
     const auto empty = drumProcessor.isSlotEmpty (now.lane, now.slot);
     const auto name = now.missing ? slot.name + " (missing)" : empty ? juce::String ("(empty)") : slot.name;
-    const auto colour = now.missing ? Theme::kWarningColour : empty ? Theme::secondaryText (scheme) : scheme.text;
+    const auto colour = now.missing ? Theme::warningColour (scheme) : empty ? Theme::secondaryText (scheme) : scheme.text;
 
     if (nameLabel.getText() != name)
         nameLabel.setText (name, juce::dontSendNotification);

@@ -80,7 +80,7 @@ void SampleTab::WaveformView::paint (juce::Graphics& g)
 
 void SampleTab::WaveformView::paintEmptySlot (juce::Graphics& g, const DrumProcessor::SampleSlot& slot)
 {
-    g.setColour (slot.missing ? Theme::kWarningColour : Theme::secondaryText (*Theme::gActive));
+    g.setColour (slot.missing ? Theme::warningColour (*Theme::gActive) : Theme::secondaryText (*Theme::gActive));
     g.setFont (juce::Font (15.0f, juce::Font::plain));
     g.drawText (slot.missing ? "\"" + slot.name + "\" is missing" : juce::String ("(empty slot)"), getLocalBounds(),
                 juce::Justification::centred, true);

@@ -266,8 +266,8 @@ TEST_F (Sliders, FaderTrackShowsTheLevelFromTheBottom)
     const auto image = drawFader (20.0f); // cap out of the way, near the top
 
     // Track: x 13.6 .. 26.4, y 6 .. 194; half full means filled from y = 100 down.
-    EXPECT_TRUE (pixelIs (image, 20, 190, Meter::kGreen, 3));
-    EXPECT_TRUE (pixelIs (image, 20, 120, Meter::kGreen, 3));
+    EXPECT_TRUE (pixelIs (image, 20, 190, Meter::paletteFor (scheme).green, 3));
+    EXPECT_TRUE (pixelIs (image, 20, 120, Meter::paletteFor (scheme).green, 3));
     EXPECT_TRUE (pixelIs (image, 20, 80, scheme.cell));
     EXPECT_EQ (image.getPixelAt (11, 150).getAlpha(), 0); // beside the track
 }

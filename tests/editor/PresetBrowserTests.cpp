@@ -93,7 +93,7 @@ TEST_F (PresetRowOnScreen, DeleteAsksFirstThenRemovesThePresetAndSelectsTheNextO
     auto* confirm = instance.openDialog();
     ASSERT_NE (confirm, nullptr);
     EXPECT_EQ (instance.buttonsOf (*confirm), juce::StringArray ("Delete", "Cancel"));
-    EXPECT_EQ (dialogButton (*confirm, "Delete").findColour (juce::TextButton::textColourOffId), juce::Colours::red);
+    EXPECT_EQ (dialogButton (*confirm, "Delete").findColour (juce::TextButton::textColourOffId), Theme::warningColour (*Theme::gActive));
     instance.click (dialogButton (*confirm, "Cancel"));
     EXPECT_EQ (instance.openDialog(), nullptr);
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("First", "Second"));
@@ -169,9 +169,9 @@ TEST_F (PresetRowOnScreen, PresetWhoseSampleIsGoneLoadsWithTheStickyWarning)
 
     EXPECT_EQ (instance.selectedName(), "With my kick");
     EXPECT_EQ (editor.statusText(), "Missing sample(s): Good Kick.wav");
-    EXPECT_EQ (editor.statusColour(), Theme::kWarningColour);
+    EXPECT_EQ (editor.statusColour(), Theme::warningColour (*Theme::gActive));
     EXPECT_EQ (editor.kitTab.slotLabels[1][0].getText(), "Good Kick");
-    EXPECT_EQ (editor.kitTab.slotLabels[1][0].findColour (juce::Label::textColourId), Theme::kWarningColour);
+    EXPECT_EQ (editor.kitTab.slotLabels[1][0].findColour (juce::Label::textColourId), Theme::warningColour (*Theme::gActive));
 
     // A preset with all its samples clears it again.
     editor.presetCombo.setSelectedId (1, juce::sendNotificationSync);
@@ -237,11 +237,12 @@ TEST_F (PresetRowOnScreen, ArrowKeysSwitchSectionsAndTheNextBrowserStartsInTheSa
     // The empty section says so, and Return chooses nothing there.
     const auto image = pixels::render (*panel);
     const auto listArea = panel->list.getBounds();
-    int dimTextPixels = 0;
+    const auto ink = Theme::gActive->panel.overlaidWith (Theme::secondaryText (*Theme::gActive));
+    int textPixels = 0;
     for (int y = listArea.getY(); y < listArea.getBottom(); ++y)
         for (int x = listArea.getX(); x < listArea.getRight(); ++x)
-            dimTextPixels += pixels::near (image.getPixelAt (x, y), Theme::gActive->dimText, 10) ? 1 : 0;
-    EXPECT_GT (dimTextPixels, 30) << "\"No user presets yet\"";
+            textPixels += pixels::near (image.getPixelAt (x, y), ink, 10) ? 1 : 0;
+    EXPECT_GT (textPixels, 30) << "\"No user presets yet\"";
 
     instance.user->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_NE (editor.presetPanel, nullptr);

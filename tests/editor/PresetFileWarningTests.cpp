@@ -40,7 +40,7 @@ TEST (PresetFileWarningOnScreen, DamagedFileIsSaidAtOnceAndTheKeptCopyIsNamedAft
     auto& editor = instance.editor;
 
     EXPECT_EQ (stickyText (editor), kUnreadable);
-    EXPECT_EQ (editor.statusColour(), Theme::kWarningColour);
+    EXPECT_EQ (editor.statusColour(), Theme::warningColour (*Theme::gActive));
 
     // The browser does not claim there are no user presets.
     auto* panel = instance.openBrowser();
@@ -113,6 +113,6 @@ TEST (PresetFileWarningOnScreen, OfThePresetsFileAndTheMissingSamplesWarningTheL
     {
         step.act();
         EXPECT_EQ (stickyText (editor), step.shown) << step.what;
-        EXPECT_EQ (editor.statusColour(), Theme::kWarningColour) << step.what;
+        EXPECT_EQ (editor.statusColour(), Theme::warningColour (*Theme::gActive)) << step.what;
     }
 }

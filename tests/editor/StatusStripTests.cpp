@@ -94,7 +94,7 @@ TEST (StatusStrip, StickyWarningGivesWayToMessagesAndComesBackInTheWarningColour
 
     rig.editor->setStickyWarning ("Missing sample(s): a.wav");
     EXPECT_EQ (rig.stripText(), "Missing sample(s): a.wav") << "the warning shows at once";
-    EXPECT_EQ (rig.stripColour(), Theme::kWarningColour);
+    EXPECT_EQ (rig.stripColour(), Theme::warningColour (*Theme::gActive));
 
     rig.editor->showFeedback ("Saved");
     EXPECT_EQ (rig.stripText(), "Saved");
@@ -102,7 +102,7 @@ TEST (StatusStrip, StickyWarningGivesWayToMessagesAndComesBackInTheWarningColour
 
     rig.tick (60);
     EXPECT_EQ (rig.stripText(), "Missing sample(s): a.wav");
-    EXPECT_EQ (rig.stripColour(), Theme::kWarningColour);
+    EXPECT_EQ (rig.stripColour(), Theme::warningColour (*Theme::gActive));
 
     rig.editor->setStickyWarning ({});
     EXPECT_EQ (rig.stripText(), "") << "clearing the warning with no message showing empties the strip at once";
@@ -152,7 +152,7 @@ TEST (StatusStrip, HostStateRestoreSetsAndClearsTheMissingSamplesWarning)
 
     restore (R"({"samplePaths": [["/gone/Old Kick.wav"], [], ["/gone/Clap 9.wav"]]})");
     EXPECT_EQ (rig.stripText(), "Missing sample(s): Old Kick.wav, Clap 9.wav");
-    EXPECT_EQ (rig.stripColour(), Theme::kWarningColour);
+    EXPECT_EQ (rig.stripColour(), Theme::warningColour (*Theme::gActive));
 
     restore (R"({"samplePaths": []})");
     EXPECT_EQ (rig.stripText(), "") << "a restore with every sample found clears the warning";

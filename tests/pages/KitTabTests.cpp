@@ -37,7 +37,7 @@ TEST_F (KitPage, CellsNameTheirSamplesEmptyOnesDimAndMissingOnesInTheWarningColo
     EXPECT_EQ (kit.slotLabels[3][1].getText(), "Hat Closed 2");
     EXPECT_EQ (labelColour (kit.slotLabels[3][1]), Theme::gActive->text);
     EXPECT_EQ (kit.slotLabels[2][1].getText(), "Clap Old");
-    EXPECT_EQ (labelColour (kit.slotLabels[2][1]), Theme::kWarningColour);
+    EXPECT_EQ (labelColour (kit.slotLabels[2][1]), Theme::warningColour (*Theme::gActive));
     EXPECT_EQ (kit.slotLabels[0][3].getText(), "(empty)");
     EXPECT_EQ (labelColour (kit.slotLabels[0][3]), Theme::secondaryText (*Theme::gActive));
 

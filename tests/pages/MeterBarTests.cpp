@@ -1,7 +1,9 @@
-// The level bar: background only when silent, rising from the bottom, green then amber then red.
+// The level bar: background only when silent, rising from the bottom, green then amber then red, in the active
+// scheme's palette.
 
 #include "pages/Meter.h"
 #include "support/Pixels.h"
+#include "support/ScopedTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +38,31 @@ TEST (MeterBar, NoLevelDrawsOnlyTheBackground)
 
 TEST (MeterBar, FullLevelRunsGreenThenAmberThenRed)
 {
-    for (const auto level : { 1.0f, 7.0f, std::numeric_limits<float>::infinity() })
+    for (const auto* scheme : { &Theme::kLight, &Theme::kDark })
     {
-        SCOPED_TRACE (level);
-        const auto image = paintBar (level);
-        EXPECT_TRUE (pixelIs (image, 10, rowAt (0.0), Meter::kGreen, 3));
-        EXPECT_TRUE (pixelIs (image, 10, rowAt (0.5), Meter::kGreen, 3));
-        EXPECT_TRUE (pixelIs (image, 10, rowAt (0.7), Meter::kGreen, 3));
-        EXPECT_TRUE (pixelIs (image, 10, rowAt (0.88), Meter::kAmber, 6)); // the gradient is drawn from a table
-        EXPECT_TRUE (pixelIs (image, 10, rowAt (1.0), Meter::kRed, 3));
-        // Square corners: the bar covers the background's rounded corners.
-        EXPECT_TRUE (pixelIs (image, 0, 0, Meter::kRed, 3));
+        const ScopedTheme theme (*scheme);
+        const auto& palette = Meter::paletteFor (*scheme);
+        for (const auto level : { 1.0f, 7.0f, std::numeric_limits<float>::infinity() })
+        {
+            SCOPED_TRACE (juce::String (scheme->isDark ? "Dark, " : "Light, ") + juce::String (level));
+            const auto image = paintBar (level);
+            EXPECT_TRUE (pixelIs (image, 10, rowAt (0.0), palette.green, 3));
+            EXPECT_TRUE (pixelIs (image, 10, rowAt (0.5), palette.green, 3));
+            EXPECT_TRUE (pixelIs (image, 10, rowAt (0.7), palette.green, 3));
+            EXPECT_TRUE (pixelIs (image, 10, rowAt (0.88), palette.amber, 6)); // the gradient is drawn from a table
+            EXPECT_TRUE (pixelIs (image, 10, rowAt (1.0), palette.red, 3));
+            // Square corners: the bar covers the background's rounded corners.
+            EXPECT_TRUE (pixelIs (image, 0, 0, palette.red, 3));
+        }
     }
 }
 
 TEST (MeterBar, PartLevelRisesFromTheBottom)
 {
+    const ScopedTheme theme (Theme::kDark);
     const auto image = paintBar (0.5f);
-    EXPECT_TRUE (pixelIs (image, 10, rowAt (0.25), Meter::kGreen, 3));
-    EXPECT_TRUE (pixelIs (image, 10, rowAt (0.49), Meter::kGreen, 3));
+    EXPECT_TRUE (pixelIs (image, 10, rowAt (0.25), Meter::kDarkPalette.green, 3));
+    EXPECT_TRUE (pixelIs (image, 10, rowAt (0.49), Meter::kDarkPalette.green, 3));
     EXPECT_TRUE (pixelIs (image, 10, rowAt (0.51), kBackground, 0));
     EXPECT_TRUE (pixelIs (image, 10, rowAt (0.75), kBackground, 0));
 }

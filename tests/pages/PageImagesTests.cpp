@@ -1,6 +1,7 @@
-// The kit page, the sample page and the open preset browser painted whole in both themes. Each picture is checked
-// for the theme's colours where the design puts them; with TINKERBEAT_PAGE_IMAGES naming a folder, the pictures
-// are also written there as PNG files for a person to look at.
+// The kit page, the sample page and the open preset browser (both its sections, the User one saying that the user
+// presets file is damaged) painted whole in both themes. Each picture is checked for the theme's colours where the
+// design puts them; with TINKERBEAT_PAGE_IMAGES naming a folder, the pictures are also written there as PNG files
+// for a person to look at.
 
 #include "support/EditorTest.h"
 #include "pages/SampleFiles.h"
@@ -15,12 +16,14 @@ struct Picture
     const char* label;
     int tab;
     bool browserOpen;
+    bool userSection = false; // the browser on its User section, which says the user presets file is damaged
 };
 
 const Picture kPictures[] = {
     { "Kit", 2, false },
     { "Sample", 3, false },
     { "PresetBrowser", 2, true },
+    { "PresetBrowserUser", 2, true, true },
 };
 
 void writeIfAsked (const juce::Image& image, const juce::String& fileName)
@@ -61,6 +64,10 @@ TEST_F (PageImagesOnScreen, PagesAndTheOpenBrowserPaintInBothThemes)
     drums.slots[0][1].lengthPercent = 80.0f;
     drums.slots[0][1].decayPercent = 40.0f;
 
+    const std::string damaged = "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Half";
+    ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+    ASSERT_TRUE (PresetManager::getUserPresetsFile().replaceWithData (damaged.data(), damaged.size()));
+
     for (const auto themeIndex : { Theme::kLightIndex, Theme::kDarkIndex })
     {
         editor.setTheme (themeIndex);
@@ -77,6 +84,7 @@ TEST_F (PageImagesOnScreen, PagesAndTheOpenBrowserPaintInBothThemes)
 
             if (picture.browserOpen)
             {
+                processor.showUserPresets = picture.userSection;
                 user.click (editor.presetCombo, editor.presetCombo.getLocalBounds().getCentre());
                 dispatchPendingMessages();
                 ASSERT_NE (editor.presetPanel, nullptr);

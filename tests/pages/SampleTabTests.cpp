@@ -331,7 +331,7 @@ TEST_F (SamplePage, MissingSlotShowsItsNameInTheWarningColour)
     select (2, 1);
 
     EXPECT_EQ (page.nameLabel.getText(), "Clap Old (missing)");
-    EXPECT_EQ (page.nameLabel.findColour (juce::Label::textColourId), Theme::kWarningColour);
+    EXPECT_EQ (page.nameLabel.findColour (juce::Label::textColourId), Theme::warningColour (*Theme::gActive));
     EXPECT_TRUE (page.waveformPath.isEmpty());
 
     // The view says so in the warning colour, and draws no envelope.
@@ -341,7 +341,7 @@ TEST_F (SamplePage, MissingSlotShowsItsNameInTheWarningColour)
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const auto pixel = image.getPixelAt (x, y);
-            warningPixels += pixels::near (pixel, Theme::kWarningColour, 8) ? 1 : 0;
+            warningPixels += pixels::near (pixel, Theme::warningColour (*Theme::gActive), 8) ? 1 : 0;
             accentPixels += pixels::near (pixel, Theme::gActive->accent, 8) ? 1 : 0;
         }
     EXPECT_GT (warningPixels, 20);
