@@ -1,9 +1,11 @@
 // Loads the built VST3 module as a host does and checks what the host sees: the factory's class table and
-// the plug-in instance's parameters and buses.
+// the plug-in instance's parameters, buses and program list.
 
 #include "host/HostSupport.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,19 @@ std::array<uint8_t, 16> classId (uint32_t first, uint32_t second)
     for (size_t i = 0; i < 8; ++i)
         bytes[8 + i] = (uint8_t) codes[i];
     return bytes;
+}
+
+/** The component of a loaded VST3 instance, as the host's wrapper holds it. */
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance.getExtensions (visitor);
+    return visitor.component;
 }
 
 std::array<uint8_t, 16> toBytes (const Steinberg::TUID cid)
@@ -163,4 +178,28 @@ TEST (Vst3Module, HostSeesTheIdentityParametersAndBuses)
     EXPECT_FALSE (instance->getBus (false, 1)->isEnabled());
     EXPECT_TRUE (instance->acceptsMidi());
     EXPECT_TRUE (instance->producesMidi());
+}
+
+TEST (Vst3Module, ProgramListNamesItsOneProgram)
+{
+    auto instance = HostSupport::loadInstance();
+    ASSERT_NE (instance, nullptr);
+    auto* component = componentOf (*instance);
+    ASSERT_NE (component, nullptr);
+
+    // What a host or a conformance checker reads: the unit information's program lists and their names.
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    const juce::String programName (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name)));
+    EXPECT_EQ (programName.toStdString(), "Default") << "a program without a name fails the format's conformance checks";
+    units->release();
 }

@@ -53,11 +53,24 @@ int JackRecorder::process (jack_nframes_t numFrames, void* self)
     for (size_t c = 0; c < recorder.inputs.size(); ++c)
     {
         const auto* in = static_cast<const float*> (jack_port_get_buffer (recorder.inputs[c], numFrames));
-        std::memcpy (recorder.buffers[c].data() + start, in, (size_t) count * sizeof (float));
+        auto* out = recorder.buffers[c].data() + start;
+
+        // Through the scratch block, so that the recording itself stays in view of ThreadSanitizer.
+        for (std::int64_t done = 0; done < count; done += kChunkFrames)
+        {
+            const auto n = (int) std::min<std::int64_t> (kChunkFrames, count - done);
+            readPortBuffer (in + done, recorder.scratch.data(), n);
+            std::memcpy (out + done, recorder.scratch.data(), (size_t) n * sizeof (float));
+        }
     }
 
     recorder.written.store (start + count, std::memory_order_release);
     return 0;
+}
+
+__attribute__ ((noinline)) void JackRecorder::readPortBuffer (const float* port, float* scratch, int numFrames) noexcept
+{
+    std::memcpy (scratch, port, (size_t) numFrames * sizeof (float));
 }
 
 std::vector<std::string> JackRecorder::findPorts (const std::string& pattern, unsigned long flags) const

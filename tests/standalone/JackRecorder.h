@@ -2,6 +2,7 @@
 
 #include <jack/jack.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -44,12 +45,21 @@ public:
     const float* channel (int index) const { return buffers[(size_t) index].data(); }
 
 private:
+    static constexpr int kChunkFrames = 256;
+
     static int process (jack_nframes_t numFrames, void* self);
+
+    /** Copies frames out of an input port's buffer into `scratch`. The buffer is the other client's output, which
+        that client's thread wrote before JACK ran this one: JACK orders the two through its own semaphores, which
+        ThreadSanitizer does not see, so the tests' suppressions name this function, and it touches nothing else
+        that another thread could reach. */
+    static void readPortBuffer (const float* port, float* scratch, int numFrames) noexcept;
 
     jack_client_t* client = nullptr;
     std::vector<jack_port_t*> inputs;
     std::vector<std::vector<float>> buffers;
     int capacityFrames = 0;
     std::atomic<std::int64_t> written { 0 };
+    std::array<float, kChunkFrames> scratch {}; // the process callback's own
     std::string error;
 };

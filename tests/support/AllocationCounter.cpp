@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <new>
 
-// The C allocator is counted by defining malloc and its kin in this program, which glibc supports for
-// replacing its allocator, and forwarding them to glibc's own entry points. A sanitizer intercepts the same
-// functions, so under one only the C++ operators are counted.
+// Without a sanitizer, the program counts by replacing the allocator: every form of operator new and delete and,
+// on glibc, malloc and its kin, which glibc supports for replacing its allocator, each forwarding to glibc's own
+// entry points. A sanitizer must keep its own allocator, or it would not see which form took a block and which
+// gave it back (new[] freed by delete, say); under one, the program counts through the hooks that the
+// sanitizer's allocator calls on every allocation and free of any form, C's included.
 #if defined(__has_feature)
  #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
   #define TINKERBEAT_UNDER_SANITIZER 1
@@ -16,9 +18,14 @@
  #define TINKERBEAT_UNDER_SANITIZER 1
 #endif
 
-#if defined(__GLIBC__) && ! defined(TINKERBEAT_UNDER_SANITIZER)
+#if defined(TINKERBEAT_UNDER_SANITIZER)
+ #define TINKERBEAT_COUNT_BY_HOOKS 1
+ #define TINKERBEAT_COUNT_C_ALLOCATOR 1
+#elif defined(__GLIBC__)
+ #define TINKERBEAT_COUNT_BY_HOOKS 0
  #define TINKERBEAT_COUNT_C_ALLOCATOR 1
 #else
+ #define TINKERBEAT_COUNT_BY_HOOKS 0
  #define TINKERBEAT_COUNT_C_ALLOCATOR 0
 #endif
 
@@ -42,7 +49,25 @@ inline void noteFree (const void* block) noexcept
 }
 } // namespace
 
-#if TINKERBEAT_COUNT_C_ALLOCATOR
+#if TINKERBEAT_COUNT_BY_HOOKS
+// The sanitizers' allocator interface (declared in <sanitizer/allocator_interface.h>, which GCC does not ship).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocation) (const volatile void*, std::size_t),
+                                                          void (*onFree) (const volatile void*));
+
+namespace
+{
+void countAllocation (const volatile void*, std::size_t) noexcept { noteAllocation(); }
+void countFree (const volatile void* block) noexcept { noteFree (const_cast<const void*> (block)); }
+
+/** Installs the hooks once, before the first scope counts. */
+void installCountingHooks() noexcept
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks (countAllocation, countFree) != 0;
+    (void) installed;
+}
+} // namespace
+
+#elif TINKERBEAT_COUNT_C_ALLOCATOR
 // glibc's allocator under names that stay its own when malloc and free are replaced below.
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
@@ -128,6 +153,22 @@ void uncountedFree (void* block) noexcept { std::free (block); }
 } // namespace
 #endif
 
+AllocationCounterScope::AllocationCounterScope()
+    : startAllocations (allocationsOnThisThread), startFrees (freesOnThisThread), wasCounting (countingOnThisThread)
+{
+   #if TINKERBEAT_COUNT_BY_HOOKS
+    installCountingHooks();
+   #endif
+    countingOnThisThread = true;
+}
+
+AllocationCounterScope::~AllocationCounterScope() { countingOnThisThread = wasCounting; }
+
+std::size_t AllocationCounterScope::allocations() const noexcept { return allocationsOnThisThread - startAllocations; }
+std::size_t AllocationCounterScope::frees() const noexcept { return freesOnThisThread - startFrees; }
+bool AllocationCounterScope::countsCAllocator() noexcept { return TINKERBEAT_COUNT_C_ALLOCATOR != 0; }
+
+#if ! TINKERBEAT_COUNT_BY_HOOKS
 namespace
 {
 void* allocateOrNull (std::size_t size) noexcept
@@ -156,18 +197,6 @@ void release (void* block) noexcept
 }
 } // namespace
 
-AllocationCounterScope::AllocationCounterScope()
-    : startAllocations (allocationsOnThisThread), startFrees (freesOnThisThread), wasCounting (countingOnThisThread)
-{
-    countingOnThisThread = true;
-}
-
-AllocationCounterScope::~AllocationCounterScope() { countingOnThisThread = wasCounting; }
-
-std::size_t AllocationCounterScope::allocations() const noexcept { return allocationsOnThisThread - startAllocations; }
-std::size_t AllocationCounterScope::frees() const noexcept { return freesOnThisThread - startFrees; }
-bool AllocationCounterScope::countsCAllocator() noexcept { return TINKERBEAT_COUNT_C_ALLOCATOR != 0; }
-
 void* operator new (std::size_t size) { return orThrow (allocateOrNull (size)); }
 void* operator new[] (std::size_t size) { return orThrow (allocateOrNull (size)); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
@@ -195,3 +224,4 @@ void operator delete (void* block, std::size_t, std::align_val_t) noexcept { rel
 void operator delete[] (void* block, std::size_t, std::align_val_t) noexcept { release (block); }
 void operator delete (void* block, std::align_val_t, const std::nothrow_t&) noexcept { release (block); }
 void operator delete[] (void* block, std::align_val_t, const std::nothrow_t&) noexcept { release (block); }
+#endif

@@ -4,9 +4,11 @@
 
 /** Counts heap allocations and frees made on the current thread while a scope is open.
     The test binary replaces every form of the global operator new and operator delete (plain, array, sized,
-    aligned, nothrow) and, on glibc without a sanitizer, malloc, calloc, realloc, free and the aligned C
-    allocators as well. So any engine code run inside a scope that allocates or frees shows up: a std::vector
-    growing, a juce::String built or dropped, a HeapBlock resized, the last owner of an object letting go. */
+    aligned, nothrow) and, on glibc, malloc, calloc, realloc, free and the aligned C allocators as well. Under a
+    sanitizer it keeps the sanitizer's allocator, whose checks need to see every call, and counts the same calls
+    through that allocator's hooks instead. So any engine code run inside a scope that allocates or frees shows
+    up: a std::vector growing, a juce::String built or dropped, a HeapBlock resized, the last owner of an object
+    letting go. */
 class AllocationCounterScope
 {
 public:

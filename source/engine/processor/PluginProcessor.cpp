@@ -100,11 +100,12 @@ bool TinkerbeatAudioProcessor::isMidiEffect() const { return false; }
 
 bool TinkerbeatAudioProcessor::hasEditor() const { return true; }
 
-// Presets live in the preset library, not in host programs.
+// Presets live in the preset library, not in host programs. The one program still has a name: hosts list it, and a
+// VST3 program list with a nameless entry fails the format's conformance checks.
 int TinkerbeatAudioProcessor::getNumPrograms() { return 1; }
 int TinkerbeatAudioProcessor::getCurrentProgram() { return 0; }
 void TinkerbeatAudioProcessor::setCurrentProgram (int) {}
-const juce::String TinkerbeatAudioProcessor::getProgramName (int) { return {}; }
+const juce::String TinkerbeatAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void TinkerbeatAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool TinkerbeatAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -302,24 +304,57 @@ TEST (FxSection, AudioPathAllocatesNothingInAnyMode)
 
 TEST (FxSection, MonoMainBusTakesBothSidesOfTheReturns)
 {
-    // A source on the right side only: a mono main bus must still hear its echo and its reverb.
+    // A mono main bus hears each return as the mean of its two sides, sample for sample, as a stereo bus would
+    // play them. The source is louder on one side, so that the two sides of each return differ and a lost side,
+    // or one taken twice, shows at once. The returns are muted for a block over the second echo, so that both the
+    // steady and the ramping sums are heard.
     const auto kickDelaySend = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::delaySend);
     const auto kickVerbSend = DrumLanes::paramId (DrumLanes::kick, LaneSuffix::verbSend);
+    constexpr int kLength = 20000;
+
     for (const auto& send : { kickDelaySend, kickVerbSend })
     {
-        FxRig rig;
-        rig.mainChannels = 1;
-        rig.set (kickDelaySend, 0.0f);
-        rig.set (kickVerbSend, 0.0f);
-        rig.set (send, 1.0f);
-        rig.set (ParamIds::delayTime, 0.0f); // "1/16": the first echo after 5512 samples
-
-        const auto out = rig.render (20000, [] (juce::AudioBuffer<float>& lane, int start, int)
+        for (const int side : { 0, 1 })
         {
-            if (start == 0)
-                lane.setSample (1, 0, 1.0f);
-        });
+            SCOPED_TRACE (send + (side == 0 ? ", louder on the left" : ", louder on the right"));
 
-        EXPECT_GT (out.peak (0, 20000), 0.01f) << send;
+            const auto render = [&] (int mainChannels)
+            {
+                FxRig rig;
+                rig.mainChannels = mainChannels;
+                rig.set (kickDelaySend, 0.0f);
+                rig.set (kickVerbSend, 0.0f);
+                rig.set (send, 1.0f);
+                rig.set (ParamIds::delayTime, 0.0f); // "1/16": an echo every 5512 samples
+
+                return rig.render (kLength, [&rig, side] (juce::AudioBuffer<float>& lane, int start, int)
+                {
+                    const auto muted = start >= 10752 && start < 11264; // over the second echo
+                    rig.fx.delayMuted = muted;
+                    rig.fx.reverbMuted = muted;
+                    if (start == 0)
+                        for (int c = 0; c < 2; ++c)
+                            lane.setSample (c, 0, c == side ? 1.0f : 0.3f);
+                });
+            };
+
+            const auto stereo = render (2);
+            const auto mono = render (1);
+
+            float leftPeak = 0.0f, rightPeak = 0.0f, sidesApart = 0.0f, worst = 0.0f;
+            for (size_t i = 0; i < (size_t) kLength; ++i)
+            {
+                leftPeak = std::max (leftPeak, std::abs (stereo.left[i]));
+                rightPeak = std::max (rightPeak, std::abs (stereo.right[i]));
+                sidesApart = std::max (sidesApart, std::abs (stereo.left[i] - stereo.right[i]));
+                worst = std::max (worst, std::abs (mono.left[i] - 0.5f * (stereo.left[i] + stereo.right[i])));
+            }
+
+            // Both sides must sound, and differ, on the stereo bus, or a lost side could not be told.
+            ASSERT_GT (leftPeak, 0.01f);
+            ASSERT_GT (rightPeak, 0.01f);
+            ASSERT_GT (sidesApart, 0.01f);
+            EXPECT_LT (worst, 1.0e-5f * std::max (leftPeak, rightPeak)) << "the mono bus is not the mean of the sides";
+        }
     }
 }

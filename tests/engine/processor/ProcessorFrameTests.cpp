@@ -34,8 +34,8 @@ TEST (ProcessorFrame, AnswersTheHostsFixedQuestions)
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
-    EXPECT_EQ (processor.getProgramName (5), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getProgramName (5), "") << "there is no program 5";
 }
 
 TEST (ProcessorFrame, OffersAStereoMainAndEightDisabledStereoOutputs)

@@ -1,5 +1,6 @@
 // The audio thread must never allocate or free: every block of a busy session is counted with replaced
-// operators new and delete and, where it can be, a replaced malloc and free.
+// operators new and delete and, where it can be, a replaced malloc and free (under a sanitizer, through its
+// allocator's hooks).
 
 #include "support/AllocationCounter.h"
 #include "support/EngineHarness.h"

@@ -3,10 +3,16 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <memory>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
@@ -515,46 +521,134 @@ TEST_F (SampleStore, ClearEmptiesTheSlotAndResetWithoutAVariantClearsToo)
     EXPECT_EQ (drum.getSlotDisplayName (6, 0), "Perc 1");
 }
 
-TEST_F (SampleStore, SlotChangesLeaveTheSampleLockFree)
+namespace
 {
-    const auto file = scratch.file ("ok.wav");
-    writeShortWav (file, 100, 44100.0);
-    drum.setSlotFromFile (1, 1, file);
-    drum.resetSlotToDefault (1, 1);
-    drum.clearSlot (1, 2);
-    drum.setSlotMissing (1, 3, "/gone.wav");
-
-    bool audioThreadGotIt = false;
+/** Whether another thread can take the sample lock at this moment, as the audio thread's try-lock would. */
+bool sampleLockIsFree (DrumProcessor& drum)
+{
+    bool free = false;
     std::thread audio ([&]
     {
-        audioThreadGotIt = drum.sampleLock.tryEnter();
-        if (audioThreadGotIt)
+        free = drum.sampleLock.tryEnter();
+        if (free)
             drum.sampleLock.exit();
     });
     audio.join();
-    EXPECT_TRUE (audioThreadGotIt);
+    return free;
+}
+
+/** A format of the tests' own for files named *.lockprobe: one second of silence whose reader asks, while the
+    store decodes it, whether the audio thread could take the sample lock. */
+class LockProbeFormat : public juce::AudioFormat
+{
+public:
+    /** What the reader saw, one entry per read; shared, since the format outlives the test's variables. */
+    using Sightings = std::shared_ptr<std::vector<bool>>;
+
+    LockProbeFormat (DrumProcessor& drumToProbe, Sightings sightingsToFill)
+        : AudioFormat ("Lock probe", ".lockprobe"), drum (drumToProbe), sightings (std::move (sightingsToFill))
+    {
+    }
+
+    juce::Array<int> getPossibleSampleRates() override { return { 44100 }; }
+    juce::Array<int> getPossibleBitDepths() override { return { 32 }; }
+    bool canDoStereo() override { return false; }
+    bool canDoMono() override { return true; }
+
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool) override
+    {
+        return new Reader (stream, drum, sightings);
+    }
+
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                              const juce::StringPairArray&, int) override
+    {
+        return nullptr;
+    }
+
+private:
+    struct Reader : public juce::AudioFormatReader
+    {
+        Reader (juce::InputStream* stream, DrumProcessor& drumToProbe, Sightings sightingsToFill)
+            : AudioFormatReader (stream, "Lock probe"), drum (drumToProbe), sightings (std::move (sightingsToFill))
+        {
+            sampleRate = 44100.0;
+            bitsPerSample = 32;
+            lengthInSamples = 44100;
+            numChannels = 1;
+            usesFloatingPointData = true;
+        }
+
+        bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer, juce::int64,
+                          int numSamples) override
+        {
+            sightings->push_back (sampleLockIsFree (drum));
+            for (int c = 0; c < numDestChannels; ++c)
+                if (destChannels[c] != nullptr)
+                    std::fill_n (destChannels[c] + startOffsetInDestBuffer, numSamples, 0);
+            return true;
+        }
+
+        DrumProcessor& drum;
+        Sightings sightings;
+    };
+
+    DrumProcessor& drum;
+    Sightings sightings;
+};
+} // namespace
+
+TEST_F (SampleStore, SlotChangesHoldTheSampleLockOnlyToSwap)
+{
+    // The audio thread only tries the lock and stays silent for a block when it is taken: a slot change that
+    // held it while decoding a file, or kept it afterwards, would silence the whole kit meanwhile.
+    const auto sightings = std::make_shared<std::vector<bool>>();
+    drum.formatManager.registerFormat (new LockProbeFormat (drum, sightings), false);
+    const auto probe = scratch.file ("probe.lockprobe");
+    writeShortWav (probe, 100, 44100.0); // a real WAV inside, should the store look at the file's header itself
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "loading a file", [&] { EXPECT_TRUE (drum.setSlotFromFile (1, 1, probe)); } },
+        { "resetting to the built-in", [&] { drum.resetSlotToDefault (1, 1); } },
+        { "clearing", [&] { drum.clearSlot (1, 2); } },
+        { "marking as missing", [&] { drum.setSlotMissing (1, 3, "/gone.wav"); } },
+    };
+
+    for (const auto& [what, change] : changes)
+    {
+        change();
+        EXPECT_TRUE (sampleLockIsFree (drum)) << what << " left the sample lock held";
+    }
+
+    ASSERT_FALSE (sightings->empty()) << "the probe file was never decoded";
+    for (const auto freeWhileDecoding : *sightings)
+        EXPECT_TRUE (freeWhileDecoding) << "a file was decoded under the sample lock";
 }
 
 TEST_F (SampleStore, SizeCheckNeedsNoSampleLock)
 {
+    // The sample page asks before it loads, while the audio thread may hold the lock for a whole block. A check
+    // that waited for the lock would wait here until the stand-in audio thread lets go: it is given seconds, not
+    // the test's whole time-out, and the lock is let go either way.
     const auto file = scratch.file ("ok.wav");
     writeShortWav (file, 100, 44100.0);
 
-    std::atomic<bool> held { false }, release { false };
+    juce::WaitableEvent held, release;
     std::thread audio ([&]
     {
         const juce::ScopedLock lock (drum.sampleLock);
-        held = true;
-        while (! release)
-            std::this_thread::yield();
+        held.signal();
+        release.wait();
     });
+    held.wait();
 
-    while (! held)
-        std::this_thread::yield();
-
-    EXPECT_FALSE (drum.sampleFileTooLarge (file, nullptr));
-    release = true;
+    auto check = std::async (std::launch::async, [&] { return drum.sampleFileTooLarge (file, nullptr); });
+    const auto answered = check.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    release.signal();
     audio.join();
+
+    EXPECT_TRUE (answered) << "the size check waited for the sample lock";
+    EXPECT_FALSE (check.get());
 }
 
 //==============================================================================
