@@ -1,7 +1,7 @@
 // The keyboard acts only where the user put it. After a click, Return and Space, pressed in the window as a user
 // would, click no button anywhere in the editor, whatever was clicked last. After the preset browser or a dialog
 // closes, the keys go back where they were, not to the first control found: arrows, Return, Space and letters then
-// change nothing on any page. Text fields and dialogs keep the keyboard.
+// change nothing on any page. Text fields and dialogs keep the keyboard, a refused name too.
 
 #include "EditorRig.h"
 
@@ -416,5 +416,36 @@ TEST (KeyboardFocusOnScreen, AComboBoxTakesTheKeysAfterItsClickAndNoOtherOneTake
                 << entry.what << ", then " << leaving.what << ": Down";
             juce::PopupMenu::dismissAllActiveMenus(); // should Down have reached a box, and the test gone on
         }
+    }
+}
+
+TEST_F (PresetRowOnScreen, SaveAsWithABlankNameLeavesTheNameFieldTyping)
+{
+    auto& user = *instance.user;
+    const std::pair<const char*, const char*> rows[] = { { "", "Typed" }, { "   ", "Typed again" } };
+
+    for (const auto& [blank, typed] : rows)
+    {
+        instance.click (editor.savePresetButton);
+        auto* dialog = instance.openDialog();
+        ASSERT_NE (dialog, nullptr);
+        auto& field = dialogField (*dialog);
+        instance.typeName (*dialog, blank);
+        instance.click (dialogButton (*dialog, "Save As"));
+        dispatchPendingMessages();
+
+        ASSERT_EQ (instance.openDialog(), dialog) << "a blank name keeps the dialog open";
+        EXPECT_TRUE (field.hasKeyboardFocus (false))
+            << "after Save As with \"" << blank << "\" the keyboard is at "
+            << describe (juce::Component::getCurrentlyFocusedComponent(), editor);
+
+        // The next keys type on after the blank, and Return saves under that name.
+        for (auto c : juce::String (typed))
+            user.pressKey (juce::KeyPress ((int) c, {}, c));
+        user.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        dispatchPendingMessages();
+
+        ASSERT_EQ (instance.openDialog(), nullptr) << "the keys typed after Save As with \"" << blank << "\" went elsewhere";
+        EXPECT_TRUE (namesOnDisk().contains (typed));
     }
 }
