@@ -76,6 +76,8 @@ void InlineDialog::addButton (const juce::String& text, int result)
     auto* entry = buttons.add (new ButtonEntry { result, std::make_unique<juce::TextButton> (text) });
     // The owner may delete the dialog, and this button with it, inside the answer: nothing runs after it.
     entry->button->onClick = [this, result] { answer (result); };
+    // A click keeps the keys where they were: a refused answer (an empty name) leaves the field typing.
+    entry->button->setMouseClickGrabsKeyboardFocus (false);
     addAndMakeVisible (*entry->button);
 
     relayoutIfShown();

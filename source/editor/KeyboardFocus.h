@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 /** Who holds the keyboard in the editor. */
 namespace KeyboardFocus
 {
@@ -10,4 +12,9 @@ namespace KeyboardFocus
     that does not want the focus (a button, a step cell, a page) leaves the focus where it was instead of handing
     it to some neighbour. Text fields, combo boxes and the dialogs, which want the focus, keep it. */
 void leaveToTyping (juce::Component& root);
+
+/** The order in which the editor hands the keyboard on: the framework's, without the combo boxes. A combo box takes
+    the keys when the user clicks it, and never by itself: not from a closing panel, a page put away or the Tab key,
+    after which the arrow keys would change its choice unseen. */
+std::unique_ptr<juce::ComponentTraverser> createTraverser();
 } // namespace KeyboardFocus

@@ -90,6 +90,11 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
     applyTheme();
     settingsTab.setThemeSelection (currentThemeIndex());
 
+    // When the preset browser or a dialog closes, the framework hands its keys to their parent when that takes them,
+    // else to the first component below it that does: the body keeps them, and acts on none. (Not the editor itself:
+    // a window that regains the focus gives it to its top component when that takes it, even from a field in use.)
+    content.setWantsKeyboardFocus (true);
+
     // Only the current page is inside the tab frame; the others are reached one by one.
     KeyboardFocus::leaveToTyping (content);
     for (auto* page : pages())
@@ -143,6 +148,11 @@ TinkerbeatAudioProcessorEditor::~TinkerbeatAudioProcessorEditor()
 
     // An in-window dialog is deleted by its own answer; one still open when the window closes would leak.
     InlineDialog::deleteAllIn (content);
+}
+
+std::unique_ptr<juce::ComponentTraverser> TinkerbeatAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return KeyboardFocus::createTraverser();
 }
 
 std::array<juce::Component*, 7> TinkerbeatAudioProcessorEditor::pages() noexcept

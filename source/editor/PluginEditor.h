@@ -44,6 +44,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The framework's order of what takes the keys, without the combo boxes (KeyboardFocus::createTraverser). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     //==============================================================================
     // For pages (EditorServices) and tools.
 
