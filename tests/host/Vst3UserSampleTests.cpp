@@ -78,6 +78,23 @@ float peakOrMinusOne (const juce::AudioBuffer<float>& audio)
 }
 } // namespace
 
+TEST (Vst3UserSamples, FloatKickOfNanAndHugeSamplesPlaysFiniteAndBounded)
+{
+    ScratchFolder scratch ("host-float-kick");
+    const auto kick = scratch.file ("wild kick.wav");
+    ASSERT_TRUE (CraftedWav::write (kick, CraftedWav::hostileFloatKick()));
+
+    auto instance = HostSupport::loadInstance();
+    ASSERT_NE (instance, nullptr);
+    restoreWithKickFiles (*instance, { kick });
+
+    const auto peak = peakOrMinusOne (renderTwoSeconds (*instance));
+    EXPECT_GE (peak, 0.0f) << "every sample the host receives is finite";
+    EXPECT_GT (peak, 0.1f) << "the kick is heard";
+    // The kick's samples are limited to 4 when decoded, and the default mix plays them no louder.
+    EXPECT_LE (peak, 4.0f);
+}
+
 TEST (Vst3UserSamples, ProjectNamingWavFilesThatHungTheReaderLoadsPromptlyWithThemMissing)
 {
     using namespace CraftedWav;

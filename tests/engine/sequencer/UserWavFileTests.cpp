@@ -1,6 +1,6 @@
 // User WAV files the framework's reader must never see as they are: damaged structures that kept it reading for
-// ever or overflowed its arithmetic, and valid encodings it cannot decode. Every file is refused promptly with a
-// true reason, or loads, through each door a file comes in by.
+// ever or overflowed its arithmetic, valid encodings it cannot decode, and float samples that are not sound.
+// Every file is refused promptly with a true reason, or loads, through each door a file comes in by.
 
 #include "engine/processor/PluginProcessor.h"
 #include "engine/sequencer/WavFileCheck.h"
@@ -9,6 +9,7 @@
 #include "support/Deadline.h"
 #include "support/ScopedFreshHome.h"
 #include "support/ScratchFolder.h"
+#include "support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@ using namespace CraftedWav;
 using Refusal = DrumProcessor::FileRefusal;
 
 constexpr double kDeadlineSeconds = 1.0;
+
+/** The loudest the hostile kick may play with its slot at +12 dB: its samples' limit of 4, four times louder (the
+    mix at its defaults adds no gain beyond that). */
+constexpr float kHostileKickBound = 16.0f;
 
 /** Sub-chunks of an "adtl" list, after its type. */
 juce::MemoryBlock adtl (const Bytes& subChunks) { return Bytes().id ("adtl").append (subChunks.block).block; }
@@ -299,4 +304,62 @@ TEST (UserWavFiles, MetadataOfTwoGibibytesInALargerFileIsRefusedBeforeTheReaderO
         EXPECT_EQ (result.verdict, c.verdict) << c.id;
         EXPECT_EQ (result.kind, c.verdict == WavFileCheck::Verdict::unsupported ? "metadata of 2 GiB or more" : "") << c.id;
     }
+}
+
+TEST (UserWavFiles, FloatSamplesThatAreNotSoundDecodeAsSilenceOrTheLimit)
+{
+    ScratchFolder scratch ("float-wav");
+    const auto inf = std::numeric_limits<float>::infinity();
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto tiny = std::numeric_limits<float>::denorm_min();
+
+    const struct { float stored, decoded; } samples[] = {
+        { 0.25f, 0.25f }, { nan, 0.0f }, { -nan, 0.0f }, { inf, 0.0f }, { -inf, 0.0f },
+        { 3.4e38f, 4.0f }, { -3.4e38f, -4.0f }, { 1.19e38f, 4.0f }, { 4.5f, 4.0f },
+        { 4.0f, 4.0f }, { 1.5f, 1.5f }, { -2.5f, -2.5f }, { tiny, tiny }, { -0.0f, -0.0f },
+    };
+
+    Bytes data;
+    for (const auto& s : samples)
+        data.f32 (s.stored);
+    const auto wav = scratch.file ("wild floats.wav");
+    ASSERT_TRUE (write (wav, file ({ { "fmt ", format (3, 1, 44100, 32) }, { "data", data.block } })));
+
+    TinkerbeatAudioProcessor processor;
+    auto& drums = processor.drumProcessor;
+    ASSERT_TRUE (drums.setSlotFromFile (0, 0, wav));
+
+    const auto& audio = drums.slots[0][0].audio;
+    ASSERT_EQ (audio.getNumSamples(), (int) std::size (samples));
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        const auto decoded = audio.getSample (0, i);
+        EXPECT_EQ (std::memcmp (&decoded, &samples[i].decoded, 4), 0) << "sample " << i << " decoded as " << decoded;
+    }
+}
+
+TEST (UserWavFiles, FloatFileOfNanAndHugeSamplesPlaysFiniteAndBounded)
+{
+    ScratchFolder scratch ("float-kick");
+    const auto wav = scratch.file ("wild kick.wav");
+    ASSERT_TRUE (write (wav, hostileFloatKick()));
+
+    EngineHarness harness;
+    ASSERT_TRUE (harness.processor.drumProcessor.setSlotFromFile (0, 0, wav));
+    harness.processor.drumProcessor.slots[0][0].volumeDb = 12.0f;
+    harness.prepare();
+    harness.render (2 * 44100 / 512);
+
+    const auto& out = harness.output;
+    float peak = 0.0f;
+    for (int channel = 0; channel < out.getNumChannels(); ++channel)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            const auto value = out.getSample (channel, i);
+            ASSERT_TRUE (std::isfinite (value)) << "channel " << channel << ", sample " << i;
+            peak = std::max (peak, std::abs (value));
+        }
+
+    EXPECT_GT (peak, 0.1f) << "the kick is heard";
+    EXPECT_LE (peak, kHostileKickBound);
 }
