@@ -101,7 +101,7 @@ TEST (Vst3UserSamples, ProjectNamingWavFilesThatHungTheReaderLoadsPromptlyWithTh
     ScratchFolder scratch ("host-hanging-wavs");
     const auto listPastTheEnd = scratch.file ("list past the end.wav");
     const auto wideFrames = scratch.file ("wide frames.wav");
-    ASSERT_TRUE (write (listPastTheEnd, goodPcm16With ({ { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block, 1000 } })));
+    ASSERT_TRUE (write (listPastTheEnd, goodPcm16With ({ { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block(), 1000 } })));
     ASSERT_TRUE (write (wideFrames, file ({ { "fmt ", format (1, 2881, 44100, 16) }, { "data", pcm16 (2881, 4) } })));
 
     auto instance = HostSupport::loadInstance();

@@ -24,8 +24,8 @@ struct ChosenSampleFiles
         writeHeaderOnly (huge, 60 * 1024 * 1024 / 4); // mono floats: 60 MiB decoded, from a 44-byte file
 
         using namespace CraftedWav;
-        write (listPastEnd, goodPcm16With ({ { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block, 1000 } }));
-        write (doubleFloats, file ({ { "fmt ", format (3, 1, 44100, 64) }, { "data", Bytes().zeros (800).block } }));
+        write (listPastEnd, goodPcm16With ({ { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block(), 1000 } }));
+        write (doubleFloats, file ({ { "fmt ", format (3, 1, 44100, 64) }, { "data", Bytes().zeros (800).block() } }));
     }
 
     /** A mono 16-bit sine at 44.1 kHz whose phase moves by `step` per sample. */

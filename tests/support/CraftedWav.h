@@ -16,17 +16,28 @@ namespace CraftedWav
 /** Bytes appended one field at a time. */
 struct Bytes
 {
-    Bytes& id (const char* fourChars) { block.append (fourChars, 4); return *this; }
-    Bytes& u8 (std::uint8_t value) { block.append (&value, 1); return *this; }
+    Bytes& id (const char* fourChars) { return raw (fourChars, 4); }
+    Bytes& u8 (std::uint8_t value) { data.push_back (value); return *this; }
     Bytes& u16 (std::uint32_t value) { return u8 ((std::uint8_t) value).u8 ((std::uint8_t) (value >> 8)); }
     Bytes& u32 (std::uint32_t value) { return u16 (value & 0xffff).u16 (value >> 16); }
     Bytes& u64 (std::uint64_t value) { return u32 ((std::uint32_t) value).u32 ((std::uint32_t) (value >> 32)); }
     Bytes& f32 (float value) { std::uint32_t bits; std::memcpy (&bits, &value, 4); return u32 (bits); }
-    Bytes& zeros (size_t count) { for (size_t i = 0; i < count; ++i) u8 (0); return *this; }
-    Bytes& append (const juce::MemoryBlock& more) { block.append (more.getData(), more.getSize()); return *this; }
-    Bytes& text (const char* characters) { block.append (characters, std::strlen (characters)); return *this; }
+    Bytes& zeros (size_t count) { data.resize (data.size() + count, 0); return *this; }
+    Bytes& append (const juce::MemoryBlock& more) { return raw (more.getData(), more.getSize()); }
+    Bytes& text (const char* characters) { return raw (characters, std::strlen (characters)); }
 
-    juce::MemoryBlock block;
+    /** The bytes so far. */
+    juce::MemoryBlock block() const { return { data.data(), data.size() }; }
+
+private:
+    Bytes& raw (const void* bytes, size_t count)
+    {
+        const auto* first = static_cast<const std::uint8_t*> (bytes);
+        data.insert (data.end(), first, first + count);
+        return *this;
+    }
+
+    std::vector<std::uint8_t> data; // grown as a vector does: a file of many small fields is made in linear time
 };
 
 /** A chunk: its four-character id, its body, and the size its header claims (the body's own size when negative).
@@ -55,15 +66,15 @@ inline juce::MemoryBlock file (const std::vector<Chunk>& chunks, const char* con
     }
 
     Bytes whole;
-    whole.id (container).u32 ((std::uint32_t) (claimedRiffSize >= 0 ? claimedRiffSize : (std::int64_t) body.block.getSize()));
-    return whole.append (body.block).block;
+    whole.id (container).u32 ((std::uint32_t) (claimedRiffSize >= 0 ? claimedRiffSize : (std::int64_t) body.block().getSize()));
+    return whole.append (body.block()).block();
 }
 
 /** The 16 bytes of a plain format chunk. */
 inline juce::MemoryBlock format (std::uint32_t tag, std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t bits)
 {
     const auto blockAlign = channels * ((bits + 7) / 8);
-    return Bytes().u16 (tag).u16 (channels).u32 (sampleRate).u32 (sampleRate * blockAlign).u16 (blockAlign).u16 (bits).block;
+    return Bytes().u16 (tag).u16 (channels).u32 (sampleRate).u32 (sampleRate * blockAlign).u16 (blockAlign).u16 (bits).block();
 }
 
 /** The GUID of a registered format tag as an extensible format chunk names it. */
@@ -75,7 +86,7 @@ inline Bytes taggedSubFormat (std::uint32_t tag)
 /** The 40 bytes of an extensible format chunk with the given sub-format GUID (16 bytes). */
 inline juce::MemoryBlock extensibleFormat (std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t bits, const Bytes& subFormat)
 {
-    return Bytes().append (format (0xfffe, channels, sampleRate, bits)).u16 (22).u16 (bits).u32 (0).append (subFormat.block).block;
+    return Bytes().append (format (0xfffe, channels, sampleRate, bits)).u16 (22).u16 (bits).u32 (0).append (subFormat.block()).block();
 }
 
 /** `frames` frames of 16-bit samples on each of `channels` channels, a quiet ramp. */
@@ -84,7 +95,7 @@ inline juce::MemoryBlock pcm16 (int channels, int frames)
     Bytes data;
     for (int i = 0; i < frames * channels; ++i)
         data.u16 ((std::uint32_t) ((i % 200) * 40));
-    return data.block;
+    return data.block();
 }
 
 /** The given 32-bit float samples. */
@@ -93,7 +104,7 @@ inline juce::MemoryBlock floats (std::initializer_list<float> samples)
     Bytes data;
     for (auto sample : samples)
         data.f32 (sample);
-    return data.block;
+    return data.block();
 }
 
 /** A plain, good 16-bit mono file of `frames` frames at 44.1 kHz, followed by the given chunks. */
@@ -121,7 +132,7 @@ inline juce::MemoryBlock hostileFloatKick()
         data.f32 (i % 500 < 16 ? wild[(size_t) ((i / 2) % 8)] : tone);
     }
 
-    return file ({ { "fmt ", format (3, 1, 44100, 32) }, { "data", data.block } });
+    return file ({ { "fmt ", format (3, 1, 44100, 32) }, { "data", data.block() } });
 }
 
 inline bool write (const juce::File& target, const juce::MemoryBlock& bytes)

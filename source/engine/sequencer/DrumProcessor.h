@@ -285,9 +285,9 @@ public:
     /** Why a user file was refused, for the message that tells the user. */
     enum class FileRefusal
     {
-        none,       // not refused (or a bad slot index, which is not the file's fault)
-        unreadable, // no existing regular file at that path
-        empty,      // no bytes, or a header with no audio behind it
+        none,        // not refused (or a bad slot index, which is not the file's fault)
+        unreadable,  // no existing regular file at that path
+        empty,       // no bytes, or a header with no audio behind it
         notWav,      // no decoder accepts it
         damaged,     // a broken or cut-short structure, a header no sample rate can be read from, or less audio
                      // data than the header claims

@@ -28,15 +28,17 @@ constexpr double kDeadlineSeconds = 1.0;
 constexpr float kHostileKickBound = 16.0f;
 
 /** Sub-chunks of an "adtl" list, after its type. */
-juce::MemoryBlock adtl (const Bytes& subChunks) { return Bytes().id ("adtl").append (subChunks.block).block; }
+juce::MemoryBlock adtl (const Bytes& subChunks) { return Bytes().id ("adtl").append (subChunks.block()).block(); }
 
 /** A "ds64" chunk's body: the RIFF and data sizes as 64-bit numbers, no further table. */
 juce::MemoryBlock ds64 (std::uint64_t riffSize, std::uint64_t dataSize)
 {
-    return Bytes().u64 (riffSize).u64 (dataSize).u64 (0).u32 (0).block;
+    return Bytes().u64 (riffSize).u64 (dataSize).u64 (0).u32 (0).block();
 }
 
-/** What the framework's own writer makes of a short tone in another format. */
+/** What the framework's own writer makes of a short tone in another format. The tone stays above zero: the
+    framework's FLAC reader shifts negative samples to the left, which the undefined-behaviour sanitizer reports,
+    and that reader is not this test's concern. */
 juce::MemoryBlock writtenAs (juce::AudioFormat& format, int bits)
 {
     juce::MemoryBlock bytes;
@@ -48,7 +50,7 @@ juce::MemoryBlock writtenAs (juce::AudioFormat& format, int bits)
 
         juce::AudioBuffer<float> tone (1, 500);
         for (int i = 0; i < tone.getNumSamples(); ++i)
-            tone.setSample (0, i, 0.5f * std::sin ((float) i * 0.1f));
+            tone.setSample (0, i, 0.4f + 0.3f * std::sin ((float) i * 0.1f));
         writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
     }
     return bytes;
@@ -97,7 +99,7 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
     const auto ambisonicPcm = Bytes().u32 (1).u16 (0x0721).u16 (0x11d3).u8 (0x86).u8 (0x44).u8 (0xc8).u8 (0xc1).u8 (0xca).zeros (3);
 
     // Three bytes after the last chunk, inside the size the RIFF header claims: no chunk header fits in them.
-    auto strayBytes = Bytes().append (goodPcm16With()).text ("xyz").block;
+    auto strayBytes = Bytes().append (goodPcm16With()).text ("xyz").block();
     const auto riffSize = (std::uint32_t) strayBytes.getSize() - 8;
     strayBytes.copyFrom (&riffSize, 4, 4);
 
@@ -112,17 +114,17 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
         { "a LIST/adtl chunk running past the end of the file",
           goodPcm16With ({ { "LIST", adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick")), 1000 } }, 80), Refusal::damaged },
         { "an adtl list ending in a cut sub-chunk header, its pad byte missing at the end of the file",
-          goodPcm16With ({ { "LIST", Bytes().append (adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick"))).text ("x").block, -1, false } }),
+          goodPcm16With ({ { "LIST", Bytes().append (adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick"))).text ("x").block(), -1, false } }),
           Refusal::damaged },
         { "an adtl labl size of 2^31", goodPcm16With ({ { "LIST", adtl (Bytes().id ("labl").u32 (0x80000000u).u32 (1).text ("kick")) } }),
           Refusal::damaged },
-        { "a bext chunk size of 2^31", goodPcm16With ({ { "bext", Bytes().zeros (602).block, 0x80000000LL } }), Refusal::damaged },
+        { "a bext chunk size of 2^31", goodPcm16With ({ { "bext", Bytes().zeros (602).block(), 0x80000000LL } }), Refusal::damaged },
         { "labl sub-chunks too short for their cue identifier", goodPcm16With ({ { "LIST", adtl (shortLabels) } }), Refusal::damaged },
         { "a second format chunk, of 2,881 channels",
           file ({ { "fmt ", format (1, 1, 44100, 16) }, { "fmt ", format (1, 2881, 44100, 16) }, { "data", pcm16 (2881, 2) } }), Refusal::damaged },
-        { "a format chunk shorter than its fields", withFormat (Bytes().u16 (1).u16 (1).u32 (44100).u32 (88200).u16 (2).block), Refusal::damaged },
+        { "a format chunk shorter than its fields", withFormat (Bytes().u16 (1).u16 (1).u32 (44100).u32 (88200).u16 (2).block()), Refusal::damaged },
         { "a rate that reads as -1 under a sample wider than 64 bits",
-          withFormat (Bytes().u16 (1).u16 (1).u32 (0xffffffffu).u32 (0x80000000u).u16 (2).u16 (100).block), Refusal::damaged },
+          withFormat (Bytes().u16 (1).u16 (1).u32 (0xffffffffu).u32 (0x80000000u).u16 (2).u16 (100).block()), Refusal::damaged },
         { "a data chunk running past the end of the file", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 10), 2000 } }),
           Refusal::damaged },
         { "an RF64 data size running past the end of the file",
@@ -135,7 +137,7 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
           Refusal::damaged },
         { "an RF64 file without its ds64 chunk", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100) } }, "RF64", 0xffffffffLL),
           Refusal::damaged },
-        { "an extensible format chunk cut to 18 bytes", withFormat (Bytes().append (format (0xfffe, 1, 44100, 16)).u16 (0).block), Refusal::damaged },
+        { "an extensible format chunk cut to 18 bytes", withFormat (Bytes().append (format (0xfffe, 1, 44100, 16)).u16 (0).block()), Refusal::damaged },
         { "no channels", withFormat (format (1, 0, 44100, 16)), Refusal::damaged },
         { "samples of 0 bits", withFormat (format (1, 1, 44100, 0)), Refusal::damaged },
 
@@ -143,13 +145,13 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
         { "64-bit float", withFormat (format (3, 1, 44100, 64)), Refusal::unsupported, "64-bit float" },
         { "extensible 64-bit float", withFormat (extensibleFormat (2, 48000, 64, taggedSubFormat (3)), pcm16 (8, 50)), Refusal::unsupported, "64-bit float" },
         { "24-bit float", withFormat (format (3, 1, 44100, 24)), Refusal::unsupported, "24-bit float" },
-        { "12-bit PCM", withFormat (Bytes().u16 (1).u16 (1).u32 (44100).u32 (88200).u16 (2).u16 (12).block), Refusal::unsupported, "12-bit PCM" },
+        { "12-bit PCM", withFormat (Bytes().u16 (1).u16 (1).u32 (44100).u32 (88200).u16 (2).u16 (12).block()), Refusal::unsupported, "12-bit PCM" },
         { "64-bit PCM", withFormat (format (1, 1, 44100, 64)), Refusal::unsupported, "64-bit PCM" },
         { "A-law", withFormat (format (6, 1, 8000, 8)), Refusal::unsupported, "A-law" },
         { "mu-law", withFormat (format (7, 1, 8000, 8)), Refusal::unsupported, "mu-law" },
         { "extensible A-law", withFormat (extensibleFormat (1, 8000, 8, taggedSubFormat (6))), Refusal::unsupported, "A-law" },
-        { "Microsoft ADPCM", withFormat (Bytes().append (format (2, 1, 22050, 4)).u16 (0).block), Refusal::unsupported, "Microsoft ADPCM" },
-        { "IMA ADPCM", withFormat (Bytes().append (format (0x11, 1, 22050, 4)).u16 (2).u16 (505).block), Refusal::unsupported, "IMA ADPCM" },
+        { "Microsoft ADPCM", withFormat (Bytes().append (format (2, 1, 22050, 4)).u16 (0).block()), Refusal::unsupported, "Microsoft ADPCM" },
+        { "IMA ADPCM", withFormat (Bytes().append (format (0x11, 1, 22050, 4)).u16 (2).u16 (505).block()), Refusal::unsupported, "IMA ADPCM" },
         { "MP3", withFormat (format (0x55, 2, 44100, 0)), Refusal::unsupported, "MP3" },
         { "an unregistered format tag", withFormat (format (0x1234, 1, 44100, 16)), Refusal::unsupported, "format tag 0x1234" },
         { "an unknown extensible sub-format", withFormat (extensibleFormat (1, 44100, 16, unknownGuid)), Refusal::unsupported,
@@ -163,11 +165,11 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
 
         // Files that load, as they always did.
         { "16-bit PCM among INFO, adtl, cue, smpl, bext, acid and odd-sized chunks",
-          goodPcm16With ({ { "LIST", Bytes().id ("INFO").id ("INAM").u32 (5).text ("kick").u8 (0).u8 (0).block },
+          goodPcm16With ({ { "LIST", Bytes().id ("INFO").id ("INAM").u32 (5).text ("kick").u8 (0).u8 (0).block() },
                            { "LIST", adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick").id ("note").u32 (5).u32 (1).text ("x").u8 (0)
                                                .id ("ltxt").u32 (20).u32 (1).u32 (10).zeros (12)) },
-                           { "cue ", Bytes().u32 (1).zeros (24).block }, { "smpl", Bytes().zeros (36).block },
-                           { "bext", Bytes().zeros (602).block }, { "acid", Bytes().zeros (24).block }, { "JUNK", Bytes().text ("odd").block } }),
+                           { "cue ", Bytes().u32 (1).zeros (24).block() }, { "smpl", Bytes().zeros (36).block() },
+                           { "bext", Bytes().zeros (602).block() }, { "acid", Bytes().zeros (24).block() }, { "JUNK", Bytes().text ("odd").block() } }),
           Refusal::none },
         { "8-bit PCM", withFormat (format (1, 1, 44100, 8)), Refusal::none },
         { "24-bit PCM", withFormat (format (1, 2, 44100, 24), pcm16 (3, 100)), Refusal::none },
@@ -177,7 +179,7 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
         { "ambisonic extensible PCM", withFormat (extensibleFormat (4, 48000, 16, ambisonicPcm), pcm16 (4, 60)), Refusal::none },
         { "64 channels of 32-bit float, the most a sample may have", withFormat (format (3, 64, 44100, 32), pcm16 (128, 10)), Refusal::none },
         { "an odd-sized data chunk whose pad byte is missing at the end",
-          file ({ { "fmt ", format (1, 1, 44100, 8) }, { "data", Bytes().zeros (101).block, -1, false } }), Refusal::none },
+          file ({ { "fmt ", format (1, 1, 44100, 8) }, { "data", Bytes().zeros (101).block(), -1, false } }), Refusal::none },
         { "a RIFF size past the end, as a recording cut off leaves it", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100) } },
                                                                           "RIFF", 0xffffffffLL),
           Refusal::none },
@@ -324,7 +326,7 @@ TEST (UserWavFiles, FloatSamplesThatAreNotSoundDecodeAsSilenceOrTheLimit)
     for (const auto& s : samples)
         data.f32 (s.stored);
     const auto wav = scratch.file ("wild floats.wav");
-    ASSERT_TRUE (write (wav, file ({ { "fmt ", format (3, 1, 44100, 32) }, { "data", data.block } })));
+    ASSERT_TRUE (write (wav, file ({ { "fmt ", format (3, 1, 44100, 32) }, { "data", data.block() } })));
 
     TinkerbeatAudioProcessor processor;
     auto& drums = processor.drumProcessor;
