@@ -48,10 +48,11 @@ Outcome loadChosenFile (DrumProcessor& drums, EditorServices* editor, int lane, 
     }
 
     auto refusal = DrumProcessor::FileRefusal::none;
-    if (! drums.setSlotFromFile (lane, slot, file, &refusal))
+    juce::String kind;
+    if (! drums.setSlotFromFile (lane, slot, file, &refusal, &kind))
     {
         if (editor != nullptr)
-            editor->showFeedback (notLoadableMessage (file, refusal));
+            editor->showFeedback (notLoadableMessage (file, refusal, kind));
         return Outcome::notLoadable;
     }
 
@@ -71,10 +72,11 @@ juce::String tooLargeMessage (const juce::File& file, int sizeMb)
            + juce::String (kLimitMb) + " MB)";
 }
 
-juce::String notLoadableMessage (const juce::File& file, DrumProcessor::FileRefusal refusal)
+juce::String notLoadableMessage (const juce::File& file, DrumProcessor::FileRefusal refusal,
+                                const juce::String& unsupportedKind)
 {
     using Refusal = DrumProcessor::FileRefusal;
-    const auto why = [refusal]() -> juce::String
+    const auto why = [refusal, &unsupportedKind]() -> juce::String
     {
         switch (refusal)
         {
@@ -82,6 +84,9 @@ juce::String notLoadableMessage (const juce::File& file, DrumProcessor::FileRefu
             case Refusal::empty:      return " is empty";
             case Refusal::notWav:     return " is not a WAV file";
             case Refusal::damaged:    return " is damaged or cut short";
+            case Refusal::unsupported:
+                return " is a kind of WAV file this app does not read"
+                       + (unsupportedKind.isNotEmpty() ? " (" + unsupportedKind + ")" : juce::String());
             case Refusal::tooLarge:   return " is too large";
             case Refusal::none:       break;
         }

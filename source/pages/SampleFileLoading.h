@@ -46,6 +46,7 @@ void reportSlotChanged (EditorServices& editor, int lane, int slot, const juce::
 juce::String tooLargeMessage (const juce::File& file, int sizeMb);
 
 /** "Could not load sample: loop.wav" and why: " is empty", " is not a WAV file", " is damaged or cut short",
-    " cannot be read". */
-juce::String notLoadableMessage (const juce::File& file, DrumProcessor::FileRefusal refusal);
+    " cannot be read", " is a kind of WAV file this app does not read (64-bit float)" with the kind given. */
+juce::String notLoadableMessage (const juce::File& file, DrumProcessor::FileRefusal refusal,
+                                 const juce::String& unsupportedKind = {});
 } // namespace SampleFileLoading

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/CraftedWav.h"
 #include "support/ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -9,8 +10,8 @@
 #include <cmath>
 
 /** The files a user might pick in a sample chooser, made in a scratch folder: a good WAV, one that is not a WAV
-    file, an empty one, one cut short of the data its header claims, one over the 50 MiB limit and one that is not
-    there. */
+    file, an empty one, one cut short of the data its header claims, one whose structure runs past its end, a
+    valid one in an encoding this app does not read, one over the 50 MiB limit and one that is not there. */
 struct ChosenSampleFiles
 {
     ChosenSampleFiles()
@@ -21,6 +22,10 @@ struct ChosenSampleFiles
         empty.create();
         writeHeaderOnly (cutShort, 4410);
         writeHeaderOnly (huge, 60 * 1024 * 1024 / 4); // mono floats: 60 MiB decoded, from a 44-byte file
+
+        using namespace CraftedWav;
+        write (listPastEnd, goodPcm16With ({ { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block(), 1000 } }));
+        write (doubleFloats, file ({ { "fmt ", format (3, 1, 44100, 64) }, { "data", Bytes().zeros (800).block() } }));
     }
 
     /** A mono 16-bit sine at 44.1 kHz whose phase moves by `step` per sample. */
@@ -90,6 +95,8 @@ struct ChosenSampleFiles
     const juce::File empty = folder.file ("empty.wav");
     const juce::File cutShort = folder.file ("cut short.wav");
     const juce::File huge = folder.file ("huge.wav");
+    const juce::File listPastEnd = folder.file ("list past end.wav");
+    const juce::File doubleFloats = folder.file ("doubles.wav");
     const juce::File gone = folder.file ("gone.wav");
 };
 

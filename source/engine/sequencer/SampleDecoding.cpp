@@ -5,6 +5,20 @@
 
 namespace SampleDecoding
 {
+namespace
+{
+/** What a float file may hold besides sound: not-a-number and infinities become silence, and magnitudes beyond
+    the limit are limited to it. */
+void limitSamples (float* samples, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto value = samples[i];
+        samples[i] = std::isfinite (value) ? juce::jlimit (-kMaxSampleMagnitude, kMaxSampleMagnitude, value) : 0.0f;
+    }
+}
+} // namespace
+
 std::int64_t decodedBytes (int channels, std::int64_t length) noexcept
 {
     if (channels <= 0 || length <= 0)
@@ -28,6 +42,9 @@ juce::AudioBuffer<float> decodeWhole (juce::AudioFormatReader& reader)
     juce::AudioBuffer<float> audio (channels, (int) length);
     if (! reader.read (&audio, 0, (int) length, 0, true, true))
         return {};
+
+    for (int channel = 0; channel < channels; ++channel)
+        limitSamples (audio.getWritePointer (channel), audio.getNumSamples());
 
     return audio;
 }

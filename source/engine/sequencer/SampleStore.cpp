@@ -46,19 +46,6 @@ bool holdsClaimedData (const juce::AudioFormatReader& reader, const juce::File& 
     return file.getSize() >= reader.lengthInSamples * bytesPerFrame;
 }
 
-/** Whether the file starts as a WAV file does ("RIFF", "RF64" or "BW64", a size, then "WAVE"), so that a file no
-    decoder takes can be told as a damaged WAV file rather than something else. */
-bool startsLikeWav (const juce::File& file)
-{
-    juce::FileInputStream in (file);
-    char head[12] {};
-    if (! in.openedOk() || in.read (head, (int) sizeof (head)) != (int) sizeof (head))
-        return false;
-
-    const juce::String container (head, 4), form (head + 8, 4);
-    return (container == "RIFF" || container == "RF64" || container == "BW64") && form == "WAVE";
-}
-
 /** The file name without folders and extension, for a path written on any system. */
 juce::String stemOfPath (const juce::String& path)
 {
@@ -233,9 +220,22 @@ void DrumProcessor::setSlotFromBaked (int lane, int slot, int variant)
     installSlot (lane, slot, audio, name, path, source.sampleRate, false);
 }
 
-std::unique_ptr<juce::AudioFormatReader> DrumProcessor::openUserFile (const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> DrumProcessor::openUserFile (const juce::File& file, WavFileCheck::Result* check)
 {
+    if (check != nullptr)
+        *check = {};
+
     if (! isRegularFile (file))
+        return nullptr;
+
+    // The framework's WAV reader can be kept reading for ever, or made to overflow, by what a damaged file says
+    // about itself: it sees a WAV file only once our own bounded pass has found it safe. Other files reach their
+    // readers as before.
+    const auto verdict = WavFileCheck::checkFile (file);
+    if (check != nullptr)
+        *check = verdict;
+
+    if (verdict.verdict == WavFileCheck::Verdict::damaged || verdict.verdict == WavFileCheck::Verdict::unsupported)
         return nullptr;
 
     return std::unique_ptr<juce::AudioFormatReader> (formatManager.createReaderFor (file));
@@ -261,7 +261,8 @@ bool DrumProcessor::sampleFileTooLarge (const juce::File& file, int* sizeMb)
     return true;
 }
 
-bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file, FileRefusal* refusal)
+bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file, FileRefusal* refusal,
+                                     juce::String* unsupportedKind)
 {
     const auto refuse = [refusal] (FileRefusal why)
     {
@@ -269,6 +270,9 @@ bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file,
             *refusal = why;
         return false;
     };
+
+    if (unsupportedKind != nullptr)
+        unsupportedKind->clear();
 
     if (! isValidLane (lane) || ! isValidSlot (slot))
         return refuse (FileRefusal::none);
@@ -279,9 +283,20 @@ bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file,
     if (file.getSize() == 0)
         return refuse (FileRefusal::empty);
 
-    auto reader = openUserFile (file);
+    WavFileCheck::Result check;
+    auto reader = openUserFile (file, &check);
     if (reader == nullptr)
-        return refuse (startsLikeWav (file) ? FileRefusal::damaged : FileRefusal::notWav);
+    {
+        if (check.verdict == WavFileCheck::Verdict::unsupported)
+        {
+            if (unsupportedKind != nullptr)
+                *unsupportedKind = check.kind;
+            return refuse (FileRefusal::unsupported);
+        }
+
+        // A WAV file whose structure passed our check but which the framework still refuses is damaged too.
+        return refuse (check.verdict == WavFileCheck::Verdict::notWav ? FileRefusal::notWav : FileRefusal::damaged);
+    }
 
     if (! SampleDecoding::isUsableRate (reader->sampleRate))
         return refuse (FileRefusal::damaged);
