@@ -40,6 +40,18 @@ void appendUtf8 (std::string& out, juce::uint32 codePoint)
 bool isDigit (unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 bool isLetter (unsigned char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+/** Whether the word is `expected` (lower-case letters) with its letters in either case. */
+bool equalsIgnoringCase (const std::string& word, const char* expected) noexcept
+{
+    const auto lower = [] (unsigned char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : (char) c; };
+
+    size_t i = 0;
+    for (; i < word.size() && expected[i] != 0; ++i)
+        if (lower ((unsigned char) word[i]) != expected[i])
+            return false;
+    return i == word.size() && expected[i] == 0;
+}
+
 /** Length of the decimal number at `text` (sign, digits, fraction, exponent), or 0 when there is none.
     `integral` reports whether it has neither a fraction nor an exponent. */
 size_t scanNumber (const unsigned char* text, size_t available, bool& integral) noexcept
@@ -432,14 +444,16 @@ private:
         while (text < end && isLetter (*text))
             ++text;
 
-        const juce::String word (reinterpret_cast<const char*> (wordStart), (size_t) (text - wordStart));
+        // Copied, not handed to juce::String, which reads the byte at its start even when the word is empty:
+        // at the end of the data that byte is not ours.
+        const std::string word (reinterpret_cast<const char*> (wordStart), (size_t) (text - wordStart));
         const bool hasSign = wordStart != start;
 
         if (! hasSign && word == "true")  { result = true; return true; }
         if (! hasSign && word == "false") { result = false; return true; }
         if (! hasSign && (word == "null" || word == "undefined")) { result = juce::var(); return true; }
 
-        if (word.equalsIgnoreCase ("nan") || word.equalsIgnoreCase ("inf") || word.equalsIgnoreCase ("infinity"))
+        if (equalsIgnoringCase (word, "nan") || equalsIgnoringCase (word, "inf") || equalsIgnoringCase (word, "infinity"))
         {
             result = juce::var();
             return true;
