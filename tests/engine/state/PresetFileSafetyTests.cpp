@@ -6,11 +6,15 @@
 
 #include "engine/state/PresetManager.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 using namespace statetest;
 
@@ -266,4 +270,61 @@ TEST (PresetFileSafety, OversizedUserFileIsTreatedAsUnreadableAndKept)
 
     EXPECT_EQ (userFile().getSiblingFile ("UserPresets.json.bad-1").getSize(), size);
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("Small"));
+}
+
+TEST (PresetFileSafety, NamedPipeAtThePresetsFileIsNeverOpenedAndIsKeptAside)
+{
+    ScopedFreshHome home;
+    ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+    const auto path = userFile().getFullPathName().toStdString();
+    ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0);
+
+    // Opening a pipe for reading waits for a writer. Should the library open it, a watchdog plays the writer
+    // after a deadline, so that the test fails at once instead of waiting for ever.
+    std::atomic<bool> done { false }, hung { false };
+    std::thread watchdog ([&]
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (! done.load())
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            if (std::chrono::steady_clock::now() < deadline)
+                continue;
+
+            // Succeeds only while a reader waits in open; then it ends that reader's wait with an empty file.
+            const auto fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+            {
+                hung = true;
+                ::close (fd);
+            }
+        }
+    });
+
+    struct StopWatchdog
+    {
+        std::atomic<bool>& done;
+        std::thread& thread;
+        ~StopWatchdog() { done = true; thread.join(); }
+    } stop { done, watchdog };
+
+    TinkerbeatAudioProcessor processor;
+    auto& manager = processor.presetManager;
+    EXPECT_FALSE (hung.load()) << "building the plug-in opened the pipe";
+    EXPECT_TRUE (manager.userPresets.empty());
+    EXPECT_TRUE (manager.userFileTrouble().unreadable) << "what is not a regular file is said to be unreadable";
+
+    manager.reload();
+    EXPECT_TRUE (manager.userIdsNamed ("Any").isEmpty());
+    EXPECT_FALSE (hung.load()) << "reading the list again opened the pipe";
+
+    // A save keeps the pipe itself aside, unopened, and writes the presets in its place.
+    ASSERT_NE (manager.saveAsUser ("After"), "");
+    EXPECT_FALSE (hung.load()) << "the save opened the pipe";
+    const auto kept = userFile().getSiblingFile ("UserPresets.json.bad-1");
+    struct stat info {};
+    ASSERT_EQ (::stat (kept.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_EQ (manager.userFileTrouble().keptCopy, kept);
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ("After"));
 }
