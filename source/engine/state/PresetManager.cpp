@@ -1,6 +1,7 @@
 #include "engine/state/PresetManager.h"
 
 #include "engine/processor/PluginProcessor.h"
+#include "engine/state/JsonWriter.h"
 #include "engine/state/PresetFileIO.h"
 #include "engine/state/SafeJson.h"
 
@@ -280,7 +281,7 @@ juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& prese
     juce::var rootVar (root);
     root->setProperty (kPresets, entries);
 
-    return withCrLfLineEnds (juce::JSON::toString (rootVar, false, 15));
+    return withCrLfLineEnds (JsonWriter::toString (rootVar));
 }
 
 juce::File PresetManager::getDataDirectory()

@@ -90,7 +90,7 @@ public:
     bool writeUserPresetsToDisk() const;
 
     /** The preset list text: {"presets": [...]}, each entry with "id", "name" and "description" first and
-        then the keys of its state, with "\r\n" line ends. */
+        then the keys of its state, with "\r\n" line ends; every number reads back as the same number. */
     static juce::String presetsArrayToJson (const std::vector<Preset>& presets);
 
     /** The folder of the user presets file and the "Samples" folder. */
