@@ -302,6 +302,7 @@ private:
             case 'n':  out += '\n'; return true;
             case 'r':  out += '\r'; return true;
             case 't':  out += '\t'; return true;
+            case 'a':  out += '\a'; return true; // not JSON, but the framework's writer uses it
             case 'u':
             {
                 juce::uint32 unit = 0;

@@ -10,7 +10,8 @@
     It never reads past the bytes it is given (no terminating zero is assumed), replaces invalid or truncated
     UTF-8 with U+FFFD, refuses nesting deeper than kMaxDepth instead of recursing without bound, and reads the
     tokens "nan", "inf", "infinity" and "undefined" (and numbers too large for a double) as void values, so
-    that a reader treats them as missing. Objects keep their keys in file order. */
+    that a reader treats them as missing. Objects keep their keys in file order. It reads the escape "\a" that
+    the framework's JSON writer uses for U+0007, so that whatever that writer wrote reads back. */
 namespace SafeJson
 {
 inline constexpr int kMaxDepth = 64;
