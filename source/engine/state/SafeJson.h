@@ -20,6 +20,19 @@ inline constexpr int kMaxDepth = 64;
     byte-order mark and trailing white space or zero bytes are accepted. */
 juce::var parse (const void* data, size_t numBytes);
 
+/** What the reader made of some bytes, and whether it had to repair them to make it. */
+struct Reading
+{
+    juce::var value;       // as parse gives it
+    bool repaired = false; // the value differs from what the bytes say, or the bytes are not strict JSON
+};
+
+/** As parse, and says whether the value was read only by a repair that a rewrite of it would not undo: a
+    byte-order mark, trailing zero bytes, invalid UTF-8, a zero byte or control character inside a string, an
+    escaped zero or lone surrogate, a repeated or empty key, a number JSON does not allow (a plus sign, a leading
+    zero, a bare point) or too large or too small for a double, or the words nan, inf, infinity or undefined. */
+Reading read (const void* data, size_t numBytes);
+
 /** The same for text already in a juce::String. */
 juce::var parse (const juce::String& text);
 

@@ -1,6 +1,6 @@
 // The user presets file is the user's work: a failed write must be reported and leave the old file as it
-// was, a file the reader cannot use must be kept before it is replaced, and two plug-in instances must not
-// overwrite each other's presets.
+// was, a file the reader cannot use, or can use only by repairing it, must be kept before it is replaced, and two
+// plug-in instances must not overwrite each other's presets.
 
 #include "StateTestsCommon.h"
 
@@ -49,6 +49,13 @@ juce::StringArray filesInDataFolder()
         names.add (file.getFileName());
     names.sort (false);
     return names;
+}
+
+/** All the bytes of a literal that holds zero bytes, but its terminating zero. */
+template <size_t size>
+std::string withZeros (const char (&text)[size])
+{
+    return { text, size - 1 };
 }
 
 const juce::String twoPresets = "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Keep One\"},"
@@ -270,6 +277,102 @@ TEST (PresetFileSafety, OversizedUserFileIsTreatedAsUnreadableAndKept)
 
     EXPECT_EQ (userFile().getSiblingFile ("UserPresets.json.bad-1").getSize(), size);
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("Small"));
+}
+
+TEST (PresetFileSafety, FileReadOnlyByRepairingItIsKeptAsItWasBeforeTheFirstRewrite)
+{
+    // Each is read whole, every preset listed, but a rewrite would not give its bytes back.
+    const struct { const char* what; std::string contents; } cases[] = {
+        { "Latin-1 text", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Caf\xe9\"}]}" },
+        { "a byte-order mark", "\xef\xbb\xbf{\"presets\": [{\"id\": \"00000001\", \"name\": \"Marked\"}]}" },
+        { "a repeated key", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"First\", \"name\": \"Second\"}]}" },
+        { "NaN and Infinity", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Odd\", \"params\": {\"drumswing\": NaN, \"drumrate\": -Infinity}}]}" },
+        { "undefined", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Odd\", \"params\": {\"drumswing\": undefined}}]}" },
+        { "a zero byte in a name", withZeros ("{\"presets\": [{\"id\": \"00000001\", \"name\": \"A\0B\"}]}") },
+        { "a trailing zero byte", withZeros ("{\"presets\": [{\"id\": \"00000001\", \"name\": \"Ended\"}]}\0") },
+        { "numbers JSON does not have", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"N\", \"params\": {\"drumrate\": +2, \"drumswing\": .5, \"drummastervol\": 01}}]}" },
+        { "a lone surrogate", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Half \\ud83d\"}]}" },
+        { "a raw control character", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Tab\there\"}]}" },
+        { "a number beyond a double", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Big\", \"params\": {\"drumswing\": 1e999}}]}" },
+        { "an empty key", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Keyless\", \"\": 5}]}" },
+        { "more than the presets", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Kept\"}], \"note\": \"mine\"}" },
+        { "an id that is a number", "{\"presets\": [{\"id\": 12345678, \"name\": \"Numbered\"}]}" },
+        { "a description that is not text", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Described\", \"description\": [1, 2]}]}" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedFreshHome home;
+        ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+        ASSERT_TRUE (userFile().replaceWithData (c.contents.data(), c.contents.size()));
+        const juce::MemoryBlock original (c.contents.data(), c.contents.size());
+
+        const auto earlierBackup = userFile().getSiblingFile ("UserPresets.json.bad-1");
+        ASSERT_TRUE (earlierBackup.replaceWithText ("earlier"));
+
+        TinkerbeatAudioProcessor processor;
+        auto& manager = processor.presetManager;
+        const auto trouble = [&] { return manager.userFileTrouble(); };
+
+        EXPECT_EQ (manager.userPresets.size(), 1u) << "every preset is listed";
+        EXPECT_TRUE (trouble().repaired);
+        EXPECT_FALSE (trouble().unreadable);
+        juce::MemoryBlock afterLoad;
+        ASSERT_TRUE (userFile().loadFileAsData (afterLoad));
+        EXPECT_EQ (afterLoad, original) << "loading leaves the file alone";
+
+        ASSERT_NE (manager.saveAsUser ("After"), "");
+
+        EXPECT_EQ (earlierBackup.loadFileAsString(), "earlier");
+        const auto copy = userFile().getSiblingFile ("UserPresets.json.bad-2");
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (copy.loadFileAsData (kept));
+        EXPECT_EQ (kept, original);
+        EXPECT_EQ (trouble().keptCopy, copy);
+        EXPECT_TRUE (trouble().keptCopyWasRepaired);
+        EXPECT_FALSE (trouble().repaired) << "the file is as written now";
+        EXPECT_EQ (namesOnDisk().size(), 2);
+
+        // Once: the rewritten file needs no repair, and later writes keep no more copies.
+        ASSERT_NE (manager.saveAsUser ("Later"), "");
+        EXPECT_FALSE (userFile().getSiblingFile ("UserPresets.json.bad-3").exists());
+        EXPECT_EQ (trouble().keptCopy, copy) << "the copy is still reported";
+    }
+}
+
+TEST (PresetFileSafety, FileThatARewriteGivesBackIsRewrittenWithoutACopy)
+{
+    // Read as they stand: the library's own text (with the framework writer's escape for U+0007), an entry
+    // without an id, which the library gives one, and a bare array, which it puts under "presets".
+    ScopedFreshHome home;
+    TinkerbeatAudioProcessor writer;
+    const std::vector<PresetManager::Preset> written { { false, "00000001", juce::String ("Bell ") + juce::String::charToString (7), {}, writer.capturePresetState() } };
+
+    const struct { const char* what; juce::String contents; } cases[] = {
+        { "the library's own text", PresetManager::presetsArrayToJson (written) },
+        { "an entry without an id", "{\"presets\": [{\"name\": \"No Id\"}]}" },
+        { "a bare array", "[{\"id\": \"00000001\", \"name\": \"Bare\", \"description\": \"told\"}]" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+        ASSERT_TRUE (userFile().replaceWithText (c.contents));
+
+        TinkerbeatAudioProcessor processor;
+        auto& manager = processor.presetManager;
+        EXPECT_EQ (manager.userPresets.size(), 1u);
+        EXPECT_FALSE (manager.userFileTrouble().repaired);
+
+        ASSERT_NE (manager.saveAsUser ("After"), "");
+        EXPECT_FALSE (userFile().getSiblingFile ("UserPresets.json.bad-1").exists());
+        EXPECT_EQ (manager.userFileTrouble().keptCopy, juce::File());
+        EXPECT_EQ (namesOnDisk()[0], manager.userPresets[0].name) << "the first preset is read back whole";
+
+        ASSERT_TRUE (PresetManager::getDataDirectory().deleteRecursively());
+    }
 }
 
 TEST (PresetFileSafety, NamedPipeAtThePresetsFileIsNeverOpenedAndIsKeptAside)
