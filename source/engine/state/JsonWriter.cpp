@@ -20,6 +20,7 @@ private:
     juce::String digits;
 };
 
+/** Whether the reader takes the text for exactly this number, its sign included. */
 bool readsBackAs (const juce::String& text, double number)
 {
     const auto read = SafeJson::numberFromText (text);
