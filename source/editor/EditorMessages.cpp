@@ -1,5 +1,5 @@
 // The editor's status strip: transient messages behind the gate, their 2-second life, the sticky warnings (missing
-// samples, an unreadable user presets file), and the refresh after a host state restore.
+// samples, a user presets file unreadable or read with repairs), and the refresh after a host state restore.
 
 #include "editor/PluginEditor.h"
 
@@ -16,14 +16,20 @@ juce::String missingSamplesWarning (const juce::StringArray& missing)
     return missing.isEmpty() ? juce::String() : "Missing sample(s): " + missing.joinIntoString (", ");
 }
 
-juce::String quotedFileName (const juce::File& file) { return "\"" + file.getFileName() + "\""; }
+juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+juce::String quotedFileName (const juce::File& file) { return quoted (file.getFileName()); }
 
 juce::String userPresetsFileWarning (const PresetManager::UserFileTrouble& trouble)
 {
+    // The kept copy is named with its folder, so that the user can find it.
     if (trouble.keptCopy != juce::File())
-        return "Could not read user presets; kept a copy as " + quotedFileName (trouble.keptCopy);
+        return (trouble.keptCopyWasRepaired ? "Read damaged user presets with repairs; kept the original as "
+                                            : "Could not read user presets; kept a copy as ")
+             + quotedFileName (trouble.keptCopy) + " in " + quoted (trouble.keptCopy.getParentDirectory().getFullPathName());
     if (trouble.unreadable)
         return "Could not read user presets in " + quotedFileName (PresetManager::getUserPresetsFile());
+    if (trouble.repaired)
+        return "Read damaged user presets in " + quotedFileName (PresetManager::getUserPresetsFile()) + " with repairs";
     return {};
 }
 } // namespace

@@ -2,54 +2,12 @@
 // the design size, and only one too long even then is cut.
 
 #include "EditorRig.h"
+#include "StripLines.h"
 
 #include "editor/HelpText.h"
-#include "editor/MessageStrip.h"
-#include "support/Pixels.h"
-
-#include <stdexcept>
-#include <vector>
 
 namespace
 {
-MessageStrip& stripOf (TinkerbeatAudioProcessorEditor& editor)
-{
-    for (auto* child : editor.content.getChildren())
-        if (auto* strip = dynamic_cast<MessageStrip*> (child))
-            return *strip;
-
-    throw std::logic_error ("the editor has no status strip");
-}
-
-juce::Rectangle<int> textArea (const juce::Label& label)
-{
-    return label.getBorderSize().subtractedFrom (label.getLocalBounds());
-}
-
-/** The rows of the label's text area that hold ink, top to bottom. */
-std::vector<bool> inkedRows (const juce::Label& label)
-{
-    const auto image = pixels::render (const_cast<juce::Label&> (label));
-    std::vector<bool> rows;
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        bool ink = false;
-        for (int x = 0; x < image.getWidth() && ! ink; ++x)
-            ink = image.getPixelAt (x, y).getAlpha() > 0;
-        rows.push_back (ink);
-    }
-    return rows;
-}
-
-/** How many separate bands of inked rows: the lines of text drawn. */
-int drawnLines (const std::vector<bool>& rows)
-{
-    int bands = 0;
-    for (size_t y = 0; y < rows.size(); ++y)
-        bands += rows[y] && (y == 0 || ! rows[y - 1]) ? 1 : 0;
-    return bands;
-}
-
 /** The message the arranger shows when a keypad press would need a 33rd slot. */
 juce::String chainFullMessage (TinkerbeatAudioProcessorEditor& editor)
 {

@@ -1,14 +1,30 @@
-// A user presets file that cannot be read is said so where it shows: a sticky warning in the status strip from the
-// moment the window opens, the browser's User section, and, once a save has kept the file aside, the name of the
-// kept copy. The warning shares the strip with the missing-samples warning: the later of the two shows.
+// A user presets file that cannot be read, or only by repairing it, is said so where it shows: a sticky warning in
+// the status strip from the moment the window opens, the browser's User section, and, once a save has kept the file
+// aside, the name and folder of the kept copy. The warning shares the strip with the missing-samples warning: the
+// later of the two shows.
 
 #include "editor/PresetRowUser.h"
+#include "StripLines.h"
 
 namespace
 {
 const std::string kDamaged = "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Half";
+const std::string kLatin1 = "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Caf\xe9\"}]}";
 const juce::String kUnreadable = "Could not read user presets in \"UserPresets.json\"";
-const juce::String kKeptCopy = "Could not read user presets; kept a copy as \"UserPresets.json.bad-1\"";
+const juce::String kRepaired = "Read damaged user presets in \"UserPresets.json\" with repairs";
+
+/** Where the copies are kept: beside the presets file. Read when asked, in the test's own home folder. */
+juce::String quotedDataFolder() { return "\"" + PresetManager::getDataDirectory().getFullPathName() + "\""; }
+
+juce::String keptCopyWarning()
+{
+    return "Could not read user presets; kept a copy as \"UserPresets.json.bad-1\" in " + quotedDataFolder();
+}
+
+juce::String keptOriginalWarning()
+{
+    return "Read damaged user presets with repairs; kept the original as \"UserPresets.json.bad-1\" in " + quotedDataFolder();
+}
 
 void writeUserFile (const std::string& bytes)
 {
@@ -53,7 +69,7 @@ TEST (PresetFileWarningOnScreen, DamagedFileIsSaidAtOnceAndTheKeptCopyIsNamedAft
 
     instance.save ("Fresh");
     EXPECT_EQ (editor.statusText(), "Saved preset: \"Fresh\"");
-    EXPECT_EQ (stickyText (editor), kKeptCopy);
+    EXPECT_EQ (stickyText (editor), keptCopyWarning());
     EXPECT_EQ (PresetManager::getUserPresetsFile().getSiblingFile ("UserPresets.json.bad-1").loadFileAsString(),
                juce::String (kDamaged));
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("Fresh"));
@@ -64,7 +80,7 @@ TEST (PresetFileWarningOnScreen, DamagedFileIsSaidAtOnceAndTheKeptCopyIsNamedAft
     EXPECT_EQ (panel->getEmptyText(), "No user presets yet");
     instance.user->pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     dispatchPendingMessages();
-    EXPECT_EQ (stickyText (editor), kKeptCopy);
+    EXPECT_EQ (stickyText (editor), keptCopyWarning());
 }
 
 TEST (PresetFileWarningOnScreen, AFileRepairedOutsideClearsTheWarningAtTheNextReading)
@@ -103,10 +119,10 @@ TEST (PresetFileWarningOnScreen, OfThePresetsFileAndTheMissingSamplesWarningTheL
         { "the window opens on a damaged file", [] {}, kUnreadable },
         { "the host restores a state whose sample is gone", [&] { restoreWithMissingSample (processor, "Old Kick.wav"); },
           "Missing sample(s): Old Kick.wav" },
-        { "a save keeps the damaged file aside", [&] { instance.save ("Fresh"); }, kKeptCopy },
+        { "a save keeps the damaged file aside", [&] { instance.save ("Fresh"); }, keptCopyWarning() },
         { "another state with a sample gone", [&] { restoreWithMissingSample (processor, "Clap 9.wav"); },
           "Missing sample(s): Clap 9.wav" },
-        { "a state with every sample found", [&] { restoreWithMissingSample (processor, {}); }, kKeptCopy },
+        { "a state with every sample found", [&] { restoreWithMissingSample (processor, {}); }, keptCopyWarning() },
     };
 
     for (const auto& step : steps)
@@ -114,5 +130,81 @@ TEST (PresetFileWarningOnScreen, OfThePresetsFileAndTheMissingSamplesWarningTheL
         step.act();
         EXPECT_EQ (stickyText (editor), step.shown) << step.what;
         EXPECT_EQ (editor.statusColour(), Theme::warningColour (*Theme::gActive)) << step.what;
+    }
+}
+
+TEST (PresetFileWarningOnScreen, RepairedFileIsSaidAtOnceAndItsKeptOriginalIsNamedWithItsFolderAfterTheSave)
+{
+    ScopedFreshHome home;
+    writeUserFile (kLatin1);
+    OnScreenInstance instance;
+    auto& editor = instance.editor;
+
+    EXPECT_EQ (stickyText (editor), kRepaired);
+    EXPECT_EQ (editor.statusColour(), Theme::kWarningColour);
+
+    instance.save ("Fresh");
+    EXPECT_EQ (editor.statusText(), "Saved preset: \"Fresh\"");
+    EXPECT_EQ (stickyText (editor), keptOriginalWarning());
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (PresetManager::getUserPresetsFile().getSiblingFile ("UserPresets.json.bad-1").loadFileAsData (kept));
+    EXPECT_EQ (kept, juce::MemoryBlock (kLatin1.data(), kLatin1.size()));
+    EXPECT_EQ (namesOnDisk().size(), 2);
+}
+
+TEST (PresetFileWarningOnScreen, KeptCopyInADeepFolderIsNamedWholeInTheStrip)
+{
+    ScopedFreshHome home;
+
+    // A home folder deep down a long path, as on a shared studio machine, so that the presets lie 150 characters
+    // deep, three times a usual depth. (The test's own home folder has a name of a hundred characters without a
+    // space, which no home folder has.)
+    constexpr int kFolderLength = 150;
+    const auto top = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tkb", "", false);
+    struct RemoveTop
+    {
+        juce::File folder;
+        ~RemoveTop() { folder.deleteRecursively(); }
+    } removeTop { top };
+
+    // Makes the folder the home folder (the fresh home puts the old one back when the test ends).
+    const auto dataFolderLengthUnder = [] (const juce::File& homeFolder)
+    {
+        ::setenv ("HOME", homeFolder.getFullPathName().toRawUTF8(), 1);
+        return PresetManager::getDataDirectory().getFullPathName().length();
+    };
+
+    auto deepHome = top.getChildFile ("Users").getChildFile ("second.engineer");
+    for (const auto* part : { "Studio Projects 2024", "Shared Machines", "Client Sessions Archive", "Mixing Room B",
+                              "Old Drives", "Backups" })
+        if (dataFolderLengthUnder (deepHome) < kFolderLength)
+            deepHome = deepHome.getChildFile (part);
+    ASSERT_GE (dataFolderLengthUnder (deepHome), kFolderLength);
+    ASSERT_TRUE (deepHome.createDirectory());
+
+    const struct { const char* what; std::string contents; juce::String warning; } cases[] = {
+        { "an unreadable file", kDamaged, keptCopyWarning() },
+        { "a file read with repairs", kLatin1, keptOriginalWarning() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeUserFile (c.contents);
+        OnScreenInstance instance;
+        auto& editor = instance.editor;
+        instance.save ("Fresh");
+
+        const auto warning = stickyText (editor);
+        ASSERT_EQ (warning, c.warning);
+
+        // Painted whole: shrunk and wrapped over the strip's two lines, nothing cut.
+        const auto& label = stripOf (editor).getLabel();
+        const auto layout = MessageStrip::layOut (warning, textArea (label));
+        EXPECT_FALSE (layout.cut) << warning;
+        EXPECT_EQ (layout.lines.joinIntoString (" "), warning);
+        EXPECT_EQ (drawnLines (inkedRows (label)), layout.lines.size());
+
+        ASSERT_TRUE (PresetManager::getDataDirectory().deleteRecursively());
     }
 }

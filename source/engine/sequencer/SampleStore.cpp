@@ -1,33 +1,17 @@
 #include "engine/sequencer/DrumProcessor.h"
 
+#include "engine/files/FileChecks.h"
 #include "engine/sequencer/SampleDecoding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#if ! JUCE_WINDOWS
- #include <sys/stat.h>
-#endif
-
 namespace
 {
 constexpr int kLongestSlotName = 20;
 
-/** A FIFO or device must never be opened: reading it could block the message thread for good. */
-bool isRegularFile (const juce::File& file)
-{
-    const auto path = file.getFullPathName();
-    if (path.isEmpty())
-        return false;
-
-   #if JUCE_WINDOWS
-    return file.existsAsFile();
-   #else
-    struct stat info {};
-    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-   #endif
-}
+using FileChecks::isRegularFile;
 
 /** For formats that store samples as they are, the file must hold at least the data its header claims. */
 bool holdsClaimedData (const juce::AudioFormatReader& reader, const juce::File& file)

@@ -1,5 +1,9 @@
 #include "engine/state/PresetFileIO.h"
 
+#include "engine/files/FileChecks.h"
+
+#include <cstdio>
+
 namespace PresetFileIO
 {
 ReadResult readWhole (const juce::File& file)
@@ -10,6 +14,10 @@ ReadResult readWhole (const juce::File& file)
         return result;
 
     result.outcome = ReadOutcome::unreadable;
+
+    // A named pipe or a device is never opened: that could wait for a writer for ever.
+    if (! FileChecks::isRegularFile (file))
+        return result;
 
     const auto size = file.getSize();
     if (size < 0 || size > kMaxFileBytes)
@@ -41,6 +49,14 @@ juce::File keepBackup (const juce::File& file)
         const auto backup = file.getSiblingFile (file.getFileName() + ".bad-" + juce::String (n));
         if (backup.exists())
             continue;
+
+        // What is not a regular file cannot be copied without opening it: it is renamed instead (the framework's
+        // move falls back to a copy when a rename fails).
+        if (! FileChecks::isRegularFile (file))
+        {
+            const auto renamed = std::rename (file.getFullPathName().toRawUTF8(), backup.getFullPathName().toRawUTF8()) == 0;
+            return renamed ? backup : juce::File();
+        }
 
         if (file.copyFileTo (backup) && backup.getSize() == file.getSize())
             return backup;

@@ -10,9 +10,9 @@ inline constexpr juce::int64 kMaxFileBytes = 64 * 1024 * 1024;
 
 enum class ReadOutcome
 {
-    missing,   // no regular file there: nothing to keep
+    missing,   // nothing there, or a folder: nothing to keep
     read,      // `bytes` holds the whole file
-    unreadable // the file exists but could not be read whole
+    unreadable // the file exists but could not be read whole, or is not a regular file (a named pipe, a device)
 };
 
 struct ReadResult
@@ -21,10 +21,11 @@ struct ReadResult
     juce::MemoryBlock bytes;
 };
 
-/** Reads the whole file when it is a regular file of at most kMaxFileBytes. */
+/** Reads the whole file when it is a regular file of at most kMaxFileBytes; anything else there is never opened. */
 ReadResult readWhole (const juce::File& file);
 
-/** Copies the file to the first free name "<file name>.bad-1", "-2", ... beside it, never over an earlier copy.
+/** Copies the file to the first free name "<file name>.bad-1", "-2", ... beside it, never over an earlier copy;
+    what is not a regular file is moved there instead of copied, without being opened.
     Returns the copy, or an empty juce::File when no complete copy could be made. */
 juce::File keepBackup (const juce::File& file);
 

@@ -1,6 +1,7 @@
 #include "engine/state/PresetManager.h"
 
 #include "engine/processor/PluginProcessor.h"
+#include "engine/state/JsonWriter.h"
 #include "engine/state/PresetFileIO.h"
 #include "engine/state/SafeJson.h"
 
@@ -19,6 +20,7 @@ struct ParsedList
 {
     juce::var array;        // always an array
     bool wellFormed = true; // the text was a preset list (or nothing at all)
+    bool repaired = false;  // it was read only by repairs, or holds more than the list: a rewrite would lose bytes
 };
 
 bool isBlank (const char* data, size_t numBytes)
@@ -36,13 +38,20 @@ ParsedList parseList (const void* data, size_t numBytes)
     if (data == nullptr || isBlank (static_cast<const char*> (data), numBytes))
         return result;
 
-    const auto parsed = SafeJson::parse (data, numBytes);
+    const auto reading = SafeJson::read (data, numBytes);
+    const auto& parsed = reading.value;
+    result.repaired = reading.repaired;
 
     juce::var taken;
     if (auto* object = parsed.getDynamicObject())
+    {
         taken = object->getProperty (kPresets);
+        result.repaired |= object->getProperties().size() > 1; // a rewrite keeps the presets alone
+    }
     else if (parsed.isArray())
+    {
         taken = parsed;
+    }
 
     if (taken.isArray())
         result.array = taken;
@@ -50,6 +59,20 @@ ParsedList parseList (const void* data, size_t numBytes)
         result.wellFormed = false;
 
     return result;
+}
+
+/** Whether an entry holds an id or a description that is not text: the list takes it as none, and a rewrite
+    would put another in its place. */
+bool holdsIdOrDescriptionNotText (const juce::var& array)
+{
+    if (const auto* entries = array.getArray())
+        for (const auto& entry : *entries)
+            if (auto* object = entry.getDynamicObject())
+                for (const auto& key : { kId, kDescription })
+                    if (object->hasProperty (key) && ! object->getProperty (key).isString())
+                        return true;
+
+    return false;
 }
 
 /** The text with every line ending in CR LF, in one pass (juce::String::replace rescans from the start). */
@@ -280,7 +303,7 @@ juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& prese
     juce::var rootVar (root);
     root->setProperty (kPresets, entries);
 
-    return withCrLfLineEnds (juce::JSON::toString (rootVar, false, 15));
+    return withCrLfLineEnds (JsonWriter::toString (rootVar));
 }
 
 juce::File PresetManager::getDataDirectory()
@@ -299,11 +322,14 @@ PresetManager::FileState PresetManager::readUserFile (std::vector<Preset>& into)
 {
     const auto state = readUserFileEntries (into);
 
-    // A file that turns unreadable after a copy was kept is a new trouble, with no copy of its own yet.
+    // A file that turns unreadable, or read only with repairs, after a copy was kept is a new trouble, with no
+    // copy of its own yet.
     const auto unreadable = state == FileState::damaged;
-    if (unreadable && ! trouble.unreadable)
+    const auto repaired = state == FileState::repaired;
+    if ((unreadable && ! trouble.unreadable) || (repaired && ! trouble.repaired))
         trouble.keptCopy = juce::File();
     trouble.unreadable = unreadable;
+    trouble.repaired = repaired;
 
     return state;
 }
@@ -328,7 +354,10 @@ PresetManager::FileState PresetManager::readUserFileEntries (std::vector<Preset>
 
     const auto parsed = parseList (read.bytes.getData(), read.bytes.getSize());
     const auto complete = presetsFromArray (parsed.array, false, into);
-    return parsed.wellFormed && complete ? FileState::readable : FileState::damaged;
+    if (! parsed.wellFormed || ! complete)
+        return FileState::damaged;
+
+    return parsed.repaired || holdsIdOrDescriptionNotText (parsed.array) ? FileState::repaired : FileState::readable;
 }
 
 bool PresetManager::presetsFromArray (const juce::var& array, bool isSystem, std::vector<Preset>& into)
@@ -386,21 +415,25 @@ bool PresetManager::presetsFromArray (const juce::var& array, bool isSystem, std
 
 bool PresetManager::commitUserPresets (std::vector<Preset> changed, std::vector<Preset> onDisk, FileState fileState)
 {
-    // A file that holds something the list lacks is copied aside before it is replaced.
-    auto keptSafe = fileState != FileState::damaged;
+    // A file that holds something the list lacks, or that a rewrite would not give back, is copied aside before
+    // it is replaced.
+    auto keptSafe = fileState != FileState::damaged && fileState != FileState::repaired;
     if (! keptSafe)
     {
         const auto copy = PresetFileIO::keepBackup (getUserPresetsFile());
         keptSafe = copy != juce::File();
         if (keptSafe)
+        {
             trouble.keptCopy = copy;
+            trouble.keptCopyWasRepaired = fileState == FileState::repaired;
+        }
     }
 
     userPresets = std::move (changed);
     const auto written = keptSafe && writeUserPresetsToDisk();
 
     if (written)
-        trouble.unreadable = false;
+        trouble.unreadable = trouble.repaired = false;
     else
         userPresets = std::move (onDisk);
 

@@ -10,8 +10,9 @@ class TinkerbeatAudioProcessor;
 /** The preset library: the factory presets embedded in the module and the user's presets file.
 
     Message thread only. Every change to the user presets works on the file as it is on disk at that moment
-    (another instance of the plug-in may have changed it), never destroys a file it cannot read (that one is
-    kept under a backup name first), and reports a failed write as a failure with the old file intact. */
+    (another instance of the plug-in may have changed it), never destroys a file it cannot read nor one it could
+    read only by repairing it (that one is kept under a backup name first), and reports a failed write as a
+    failure with the old file intact. */
 class PresetManager
 {
 public:
@@ -78,19 +79,21 @@ public:
     /** What the user presets file has given trouble with, for the editor to report. */
     struct UserFileTrouble
     {
-        bool unreadable = false; // its latest reading found something it could not read
-        juce::File keptCopy;     // the copy kept of it before it was replaced; none when none was needed
+        bool unreadable = false;           // its latest reading found something it could not read
+        bool repaired = false;             // its latest reading read it all, but only by repairing it
+        juce::File keptCopy;               // the copy kept of it before it was replaced; none when none was needed
+        bool keptCopyWasRepaired = false;  // that copy is of a file read with repairs, not of an unreadable one
     };
 
-    /** The trouble with the user presets file: `unreadable` follows each reading; `keptCopy` stays until a
-        reading finds the file unreadable again, which starts a new trouble. */
+    /** The trouble with the user presets file: `unreadable` and `repaired` follow each reading; `keptCopy` stays
+        until a reading finds the file unreadable or repaired again, which starts a new trouble. */
     const UserFileTrouble& userFileTrouble() const noexcept { return trouble; }
 
     /** Writes userPresets as the whole user presets file. False when it could not be written. */
     bool writeUserPresetsToDisk() const;
 
     /** The preset list text: {"presets": [...]}, each entry with "id", "name" and "description" first and
-        then the keys of its state, with "\r\n" line ends. */
+        then the keys of its state, with "\r\n" line ends; every number reads back as the same number. */
     static juce::String presetsArrayToJson (const std::vector<Preset>& presets);
 
     /** The folder of the user presets file and the "Samples" folder. */
@@ -115,6 +118,7 @@ private:
     {
         absent,   // no user file: a write creates one
         readable, // every entry it holds is in the list
+        repaired, // every entry is in the list, but as repaired; a rewrite would lose bytes: keep a copy first
         damaged   // it holds something the list lacks: keep a copy before replacing it
     };
 

@@ -40,6 +40,48 @@ void appendUtf8 (std::string& out, juce::uint32 codePoint)
 bool isDigit (unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 bool isLetter (unsigned char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+/** Whether the word is `expected` (lower-case letters) with its letters in either case. */
+bool equalsIgnoringCase (const std::string& word, const char* expected) noexcept
+{
+    const auto lower = [] (unsigned char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : (char) c; };
+
+    size_t i = 0;
+    for (; i < word.size() && expected[i] != 0; ++i)
+        if (lower ((unsigned char) word[i]) != expected[i])
+            return false;
+    return i == word.size() && expected[i] == 0;
+}
+
+/** Whether a number scanned by scanNumber is written as JSON allows: no plus sign, no leading zero, digits on
+    both sides of a point. */
+bool isStrictNumber (const unsigned char* text, size_t length) noexcept
+{
+    size_t i = 0;
+    if (text[i] == '+')
+        return false;
+    if (text[i] == '-')
+        ++i;
+
+    if (i == length || ! isDigit (text[i]) || (text[i] == '0' && i + 1 < length && isDigit (text[i + 1])))
+        return false;
+    while (i < length && isDigit (text[i]))
+        ++i;
+
+    if (i < length && text[i] == '.')
+        return i + 1 < length && isDigit (text[i + 1]);
+
+    return true;
+}
+
+/** Whether every digit before the exponent of a scanned number is a zero. */
+bool hasZeroMantissa (const unsigned char* text, size_t length) noexcept
+{
+    for (size_t i = 0; i < length && text[i] != 'e' && text[i] != 'E'; ++i)
+        if (text[i] >= '1' && text[i] <= '9')
+            return false;
+    return true;
+}
+
 /** Length of the decimal number at `text` (sign, digits, fraction, exponent), or 0 when there is none.
     `integral` reports whether it has neither a fraction nor an exponent. */
 size_t scanNumber (const unsigned char* text, size_t available, bool& integral) noexcept
@@ -123,10 +165,13 @@ class Parser
 public:
     Parser (const unsigned char* data, size_t size) : text (data), end (data + size) {}
 
-    juce::var parseDocument()
+    SafeJson::Reading parseDocument()
     {
         if (end - text >= 3 && text[0] == 0xef && text[1] == 0xbb && text[2] == 0xbf)
+        {
             text += 3;
+            repaired = true;
+        }
 
         juce::var result;
         if (! parseValue (result, 0))
@@ -134,9 +179,12 @@ public:
 
         // Some hosts and editors leave a terminating zero or a final newline behind.
         while (text < end && (isSpace (*text) || *text == 0))
-            ++text;
+            repaired |= *text++ == 0;
 
-        return text == end ? result : juce::var();
+        if (text != end)
+            return {};
+
+        return { result, repaired };
     }
 
 private:
@@ -223,10 +271,16 @@ private:
         if (! parseValue (value, depth))
             return false;
 
-        // An empty name cannot be an identifier; no reader looks for one.
-        if (key.isNotEmpty())
-            object.setProperty (key, value);
+        // An empty name cannot be an identifier; no reader looks for one. Of a repeated name the last value counts.
+        if (key.isEmpty())
+        {
+            repaired = true;
+            return true;
+        }
 
+        const auto numKeys = object.getProperties().size();
+        object.setProperty (key, value);
+        repaired |= object.getProperties().size() == numKeys;
         return true;
     }
 
@@ -290,6 +344,7 @@ private:
             case 'n':  out += '\n'; return true;
             case 'r':  out += '\r'; return true;
             case 't':  out += '\t'; return true;
+            case 'a':  out += '\a'; return true; // not JSON, but the framework's writer uses it
             case 'u':
             {
                 juce::uint32 unit = 0;
@@ -308,6 +363,9 @@ private:
                     }
                     text = mark; // not a pair: the high half stands alone, the next escape is read on its own
                 }
+
+                if (unit == 0 || (unit >= 0xd800 && unit <= 0xdfff))
+                    repaired = true; // appendUtf8 puts U+FFFD in its place
 
                 appendUtf8 (out, unit);
                 return true;
@@ -331,8 +389,7 @@ private:
 
         if (extra == 0 || end - text <= extra)
         {
-            appendUtf8 (out, kReplacementCharacter);
-            ++text;
+            replaceOneByte (out);
             return;
         }
 
@@ -341,8 +398,7 @@ private:
             const auto next = text[i];
             if ((next & 0xc0) != 0x80)
             {
-                appendUtf8 (out, kReplacementCharacter);
-                ++text;
+                replaceOneByte (out);
                 return;
             }
             codePoint = (codePoint << 6) | (next & 0x3fu);
@@ -350,13 +406,19 @@ private:
 
         if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
         {
-            appendUtf8 (out, kReplacementCharacter);
-            ++text;
+            replaceOneByte (out);
             return;
         }
 
         appendUtf8 (out, codePoint);
         text += extra + 1;
+    }
+
+    void replaceOneByte (std::string& out)
+    {
+        appendUtf8 (out, kReplacementCharacter);
+        ++text;
+        repaired = true;
     }
 
     bool parseString (juce::String& result)
@@ -368,7 +430,7 @@ private:
         {
             // Plain ASCII goes over in runs.
             const auto* run = text;
-            while (text < end && *text > 0 && *text < 0x80 && *text != '"' && *text != '\\')
+            while (text < end && *text >= 0x20 && *text < 0x80 && *text != '"' && *text != '\\')
                 ++text;
             out.append (reinterpret_cast<const char*> (run), (size_t) (text - run));
 
@@ -392,8 +454,10 @@ private:
             }
             else if (c < 0x80)
             {
+                // A zero byte or a control character, which JSON allows only escaped.
                 appendUtf8 (out, c);
                 ++text;
+                repaired = true;
             }
             else
             {
@@ -412,10 +476,17 @@ private:
         if (const auto length = scanNumber (text, available, integral); length > 0)
         {
             const auto value = numberValue (text, length);
+
+            // Not as JSON writes numbers, or too small for a double (the framework's reader takes anything below
+            // 1e-308 for zero).
+            repaired |= ! isStrictNumber (text, length) || (value == 0.0 && ! hasZeroMantissa (text, length));
             text += length;
 
             if (! std::isfinite (value))
+            {
                 result = juce::var();
+                repaired = true;
+            }
             else if (integral && value >= (double) std::numeric_limits<int>::min() && value <= (double) std::numeric_limits<int>::max())
                 result = (int) value;
             else
@@ -432,16 +503,20 @@ private:
         while (text < end && isLetter (*text))
             ++text;
 
-        const juce::String word (reinterpret_cast<const char*> (wordStart), (size_t) (text - wordStart));
+        // Copied, not handed to juce::String, which reads the byte at its start even when the word is empty:
+        // at the end of the data that byte is not ours.
+        const std::string word (reinterpret_cast<const char*> (wordStart), (size_t) (text - wordStart));
         const bool hasSign = wordStart != start;
 
         if (! hasSign && word == "true")  { result = true; return true; }
         if (! hasSign && word == "false") { result = false; return true; }
-        if (! hasSign && (word == "null" || word == "undefined")) { result = juce::var(); return true; }
+        if (! hasSign && word == "null")  { result = juce::var(); return true; }
 
-        if (word.equalsIgnoreCase ("nan") || word.equalsIgnoreCase ("inf") || word.equalsIgnoreCase ("infinity"))
+        if ((! hasSign && word == "undefined") || equalsIgnoringCase (word, "nan") || equalsIgnoringCase (word, "inf")
+            || equalsIgnoringCase (word, "infinity"))
         {
             result = juce::var();
+            repaired = true;
             return true;
         }
 
@@ -450,12 +525,18 @@ private:
 
     const unsigned char* text;
     const unsigned char* const end;
+    bool repaired = false; // something was read that strict JSON does not allow, or was not read as it stands
 };
 } // namespace
 
 namespace SafeJson
 {
 juce::var parse (const void* data, size_t numBytes)
+{
+    return read (data, numBytes).value;
+}
+
+Reading read (const void* data, size_t numBytes)
 {
     if (data == nullptr || numBytes == 0)
         return {};

@@ -1,16 +1,20 @@
 // The user presets file is the user's work: a failed write must be reported and leave the old file as it
-// was, a file the reader cannot use must be kept before it is replaced, and two plug-in instances must not
-// overwrite each other's presets.
+// was, a file the reader cannot use, or can use only by repairing it, must be kept before it is replaced, and two
+// plug-in instances must not overwrite each other's presets.
 
 #include "StateTestsCommon.h"
 
 #include "engine/state/PresetManager.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 using namespace statetest;
 
@@ -45,6 +49,13 @@ juce::StringArray filesInDataFolder()
         names.add (file.getFileName());
     names.sort (false);
     return names;
+}
+
+/** All the bytes of a literal that holds zero bytes, but its terminating zero. */
+template <size_t size>
+std::string withZeros (const char (&text)[size])
+{
+    return { text, size - 1 };
 }
 
 const juce::String twoPresets = "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Keep One\"},"
@@ -266,4 +277,157 @@ TEST (PresetFileSafety, OversizedUserFileIsTreatedAsUnreadableAndKept)
 
     EXPECT_EQ (userFile().getSiblingFile ("UserPresets.json.bad-1").getSize(), size);
     EXPECT_EQ (namesOnDisk(), juce::StringArray ("Small"));
+}
+
+TEST (PresetFileSafety, FileReadOnlyByRepairingItIsKeptAsItWasBeforeTheFirstRewrite)
+{
+    // Each is read whole, every preset listed, but a rewrite would not give its bytes back.
+    const struct { const char* what; std::string contents; } cases[] = {
+        { "Latin-1 text", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Caf\xe9\"}]}" },
+        { "a byte-order mark", "\xef\xbb\xbf{\"presets\": [{\"id\": \"00000001\", \"name\": \"Marked\"}]}" },
+        { "a repeated key", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"First\", \"name\": \"Second\"}]}" },
+        { "NaN and Infinity", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Odd\", \"params\": {\"drumswing\": NaN, \"drumrate\": -Infinity}}]}" },
+        { "undefined", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Odd\", \"params\": {\"drumswing\": undefined}}]}" },
+        { "a zero byte in a name", withZeros ("{\"presets\": [{\"id\": \"00000001\", \"name\": \"A\0B\"}]}") },
+        { "a trailing zero byte", withZeros ("{\"presets\": [{\"id\": \"00000001\", \"name\": \"Ended\"}]}\0") },
+        { "numbers JSON does not have", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"N\", \"params\": {\"drumrate\": +2, \"drumswing\": .5, \"drummastervol\": 01}}]}" },
+        { "a lone surrogate", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Half \\ud83d\"}]}" },
+        { "a raw control character", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Tab\there\"}]}" },
+        { "a number beyond a double", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Big\", \"params\": {\"drumswing\": 1e999}}]}" },
+        { "an empty key", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Keyless\", \"\": 5}]}" },
+        { "more than the presets", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Kept\"}], \"note\": \"mine\"}" },
+        { "an id that is a number", "{\"presets\": [{\"id\": 12345678, \"name\": \"Numbered\"}]}" },
+        { "a description that is not text", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Described\", \"description\": [1, 2]}]}" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedFreshHome home;
+        ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+        ASSERT_TRUE (userFile().replaceWithData (c.contents.data(), c.contents.size()));
+        const juce::MemoryBlock original (c.contents.data(), c.contents.size());
+
+        const auto earlierBackup = userFile().getSiblingFile ("UserPresets.json.bad-1");
+        ASSERT_TRUE (earlierBackup.replaceWithText ("earlier"));
+
+        TinkerbeatAudioProcessor processor;
+        auto& manager = processor.presetManager;
+        const auto trouble = [&] { return manager.userFileTrouble(); };
+
+        EXPECT_EQ (manager.userPresets.size(), 1u) << "every preset is listed";
+        EXPECT_TRUE (trouble().repaired);
+        EXPECT_FALSE (trouble().unreadable);
+        juce::MemoryBlock afterLoad;
+        ASSERT_TRUE (userFile().loadFileAsData (afterLoad));
+        EXPECT_EQ (afterLoad, original) << "loading leaves the file alone";
+
+        ASSERT_NE (manager.saveAsUser ("After"), "");
+
+        EXPECT_EQ (earlierBackup.loadFileAsString(), "earlier");
+        const auto copy = userFile().getSiblingFile ("UserPresets.json.bad-2");
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (copy.loadFileAsData (kept));
+        EXPECT_EQ (kept, original);
+        EXPECT_EQ (trouble().keptCopy, copy);
+        EXPECT_TRUE (trouble().keptCopyWasRepaired);
+        EXPECT_FALSE (trouble().repaired) << "the file is as written now";
+        EXPECT_EQ (namesOnDisk().size(), 2);
+
+        // Once: the rewritten file needs no repair, and later writes keep no more copies.
+        ASSERT_NE (manager.saveAsUser ("Later"), "");
+        EXPECT_FALSE (userFile().getSiblingFile ("UserPresets.json.bad-3").exists());
+        EXPECT_EQ (trouble().keptCopy, copy) << "the copy is still reported";
+    }
+}
+
+TEST (PresetFileSafety, FileThatARewriteGivesBackIsRewrittenWithoutACopy)
+{
+    // Read as they stand: the library's own text (with the framework writer's escape for U+0007), an entry
+    // without an id, which the library gives one, and a bare array, which it puts under "presets".
+    ScopedFreshHome home;
+    TinkerbeatAudioProcessor writer;
+    const std::vector<PresetManager::Preset> written { { false, "00000001", juce::String ("Bell ") + juce::String::charToString (7), {}, writer.capturePresetState() } };
+
+    const struct { const char* what; juce::String contents; } cases[] = {
+        { "the library's own text", PresetManager::presetsArrayToJson (written) },
+        { "an entry without an id", "{\"presets\": [{\"name\": \"No Id\"}]}" },
+        { "a bare array", "[{\"id\": \"00000001\", \"name\": \"Bare\", \"description\": \"told\"}]" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+        ASSERT_TRUE (userFile().replaceWithText (c.contents));
+
+        TinkerbeatAudioProcessor processor;
+        auto& manager = processor.presetManager;
+        EXPECT_EQ (manager.userPresets.size(), 1u);
+        EXPECT_FALSE (manager.userFileTrouble().repaired);
+
+        ASSERT_NE (manager.saveAsUser ("After"), "");
+        EXPECT_FALSE (userFile().getSiblingFile ("UserPresets.json.bad-1").exists());
+        EXPECT_EQ (manager.userFileTrouble().keptCopy, juce::File());
+        EXPECT_EQ (namesOnDisk()[0], manager.userPresets[0].name) << "the first preset is read back whole";
+
+        ASSERT_TRUE (PresetManager::getDataDirectory().deleteRecursively());
+    }
+}
+
+TEST (PresetFileSafety, NamedPipeAtThePresetsFileIsNeverOpenedAndIsKeptAside)
+{
+    ScopedFreshHome home;
+    ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
+    const auto path = userFile().getFullPathName().toStdString();
+    ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0);
+
+    // Opening a pipe for reading waits for a writer. Should the library open it, a watchdog plays the writer
+    // after a deadline, so that the test fails at once instead of waiting for ever.
+    std::atomic<bool> done { false }, hung { false };
+    std::thread watchdog ([&]
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (! done.load())
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            if (std::chrono::steady_clock::now() < deadline)
+                continue;
+
+            // Succeeds only while a reader waits in open; then it ends that reader's wait with an empty file.
+            const auto fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+            {
+                hung = true;
+                ::close (fd);
+            }
+        }
+    });
+
+    struct StopWatchdog
+    {
+        std::atomic<bool>& done;
+        std::thread& thread;
+        ~StopWatchdog() { done = true; thread.join(); }
+    } stop { done, watchdog };
+
+    TinkerbeatAudioProcessor processor;
+    auto& manager = processor.presetManager;
+    EXPECT_FALSE (hung.load()) << "building the plug-in opened the pipe";
+    EXPECT_TRUE (manager.userPresets.empty());
+    EXPECT_TRUE (manager.userFileTrouble().unreadable) << "what is not a regular file is said to be unreadable";
+
+    manager.reload();
+    EXPECT_TRUE (manager.userIdsNamed ("Any").isEmpty());
+    EXPECT_FALSE (hung.load()) << "reading the list again opened the pipe";
+
+    // A save keeps the pipe itself aside, unopened, and writes the presets in its place.
+    ASSERT_NE (manager.saveAsUser ("After"), "");
+    EXPECT_FALSE (hung.load()) << "the save opened the pipe";
+    const auto kept = userFile().getSiblingFile ("UserPresets.json.bad-1");
+    struct stat info {};
+    ASSERT_EQ (::stat (kept.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_EQ (manager.userFileTrouble().keptCopy, kept);
+    EXPECT_EQ (namesOnDisk(), juce::StringArray ("After"));
 }

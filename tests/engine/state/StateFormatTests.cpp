@@ -209,3 +209,24 @@ TEST (StateFormat, SavedStateOfFormatVersionOneStillLoads)
     const auto savedText = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()), (int) saved.getSize());
     EXPECT_EQ (canonical (hostState (processor)), canonical (savedText));
 }
+
+TEST (StateFormat, SamplePathWithControlCharactersSurvivesSaveRestoreSave)
+{
+    // The framework's writer escapes U+0007 as "\a", which JSON does not have: the reader must take it back, or the
+    // whole state is refused.
+    ScopedFreshHome home;
+    juce::String path ("/gone/");
+    for (juce::juce_wchar c = 1; c < 32; ++c)
+        path << juce::String::charToString (c);
+    path << "Kick.wav";
+
+    TinkerbeatAudioProcessor original;
+    original.drumProcessor.setSlotMissing (2, 0, path);
+    const auto saved = hostState (original);
+    ASSERT_TRUE (saved.contains ("\\a"));
+
+    TinkerbeatAudioProcessor restored;
+    restoreHostState (restored, saved);
+    EXPECT_EQ (restored.drumProcessor.getSlotSourcePath (2, 0), path);
+    EXPECT_EQ (hostState (restored), saved);
+}

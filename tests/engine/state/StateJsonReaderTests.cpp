@@ -150,3 +150,70 @@ TEST (StateJsonReader, NumbersFromTextAndValuesAreFiniteAndClamped)
     EXPECT_EQ (SafeJson::clampToInt (-2.9, -8, 8), -2);
     EXPECT_EQ (SafeJson::clampToInt (std::numeric_limits<double>::infinity(), 1, 8), 1);
 }
+
+TEST (StateJsonReader, EveryRepairIsReportedAndStrictJsonIsNot)
+{
+    // What a rewrite of the value would give back as it stands, the framework writer's "\a" escape included.
+    const std::string strict[] = {
+        "{\"a\": [1, -2, 3.5, -0.25, 1e2, 2E-2, 0, -0, 0.0, 0e-400, 0.5e+3, 10, 2.2250738585072014e-308], \"b\": true, \"c\": null, \"d\": {}}",
+        "  [\"tab\\tquote\\\" \\u00e9\\ud83d\\ude00 \\u0001\"]\r\n\t ",
+        "[\"Caf\xc3\xa9 \xf0\x9f\x98\x80 \x7f\"]",
+        "[\"bell \\a\"]",
+        "{\"a\": {\"k\": 1}, \"b\": {\"k\": 2}}",
+    };
+
+    for (const auto& text : strict)
+    {
+        const auto reading = SafeJson::read (text.data(), text.size());
+        EXPECT_FALSE (reading.value.isVoid()) << text;
+        EXPECT_FALSE (reading.repaired) << text;
+    }
+    EXPECT_EQ (parseExact ("[\"\\a\"]")[0].toString(), juce::String::charToString (7));
+
+    const struct { const char* what; std::string text; } repaired[] = {
+        { "a byte-order mark", "\xef\xbb\xbf[1]" },
+        { "a trailing zero byte", std::string ("[1]\0", 4) },
+        { "Latin-1 text", "[\"Caf\xe9\"]" },
+        { "a cut UTF-8 sequence", "[\"\xe2\x82x\"]" },
+        { "an overlong UTF-8 sequence", "[\"\xc0\xaf\"]" },
+        { "an encoded surrogate", "[\"\xed\xa0\x80\"]" },
+        { "a raw control character", "[\"a\x01z\"]" },
+        { "a raw tab", "[\"a\tz\"]" },
+        { "a raw line end", "{\"k\": \"two\nlines\"}" },
+        { "a zero byte in a text", std::string ("[\"a\0z\"]", 7) },
+        { "an escaped zero", "[\"a\\u0000z\"]" },
+        { "a lone high surrogate", "[\"\\ud800\"]" },
+        { "a lone low surrogate", "[\"\\udc00\"]" },
+        { "a high surrogate before another escape", "[\"\\ud800\\u0041\"]" },
+        { "a repeated key", "{\"name\": \"First\", \"name\": \"Second\"}" },
+        { "a repeated key deep inside", "[{\"a\": [{\"k\": 1, \"k\": 1}]}]" },
+        { "an empty key", "{\"\": 1, \"k\": 2}" },
+        { "nan", "[nan]" },
+        { "NaN", "[NaN]" },
+        { "-Infinity", "[-Infinity]" },
+        { "+inf", "[+inf]" },
+        { "undefined", "{\"k\": undefined}" },
+        { "a number beyond a double", "[1e999]" },
+        { "a negative number beyond a double", "[-1.7976931348623159e308]" },
+        { "a number too small for a double", "[1e-400]" },
+        { "the smallest double", "[4.9406564584124654e-324]" },
+        { "a plus sign", "[+1]" },
+        { "a leading zero", "[01]" },
+        { "a negative leading zero", "[-01.5]" },
+        { "no digit before the point", "[.5]" },
+        { "no digit after the point", "[5.]" },
+        { "no digit after the point, then an exponent", "[5.e3]" },
+    };
+
+    for (const auto& c : repaired)
+    {
+        const auto reading = SafeJson::read (c.text.data(), c.text.size());
+        EXPECT_FALSE (reading.value.isVoid()) << c.what;
+        EXPECT_TRUE (reading.repaired) << c.what;
+
+        // Reporting changes nothing of what is read.
+        EXPECT_EQ (juce::JSON::toString (reading.value, true), juce::JSON::toString (parseExact (c.text), true)) << c.what;
+    }
+
+    EXPECT_FALSE (SafeJson::read ("[1", 2).repaired) << "text that is not read is not repaired either";
+}
