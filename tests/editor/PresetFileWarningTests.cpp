@@ -141,7 +141,7 @@ TEST (PresetFileWarningOnScreen, RepairedFileIsSaidAtOnceAndItsKeptOriginalIsNam
     auto& editor = instance.editor;
 
     EXPECT_EQ (stickyText (editor), kRepaired);
-    EXPECT_EQ (editor.statusColour(), Theme::kWarningColour);
+    EXPECT_EQ (editor.statusColour(), Theme::warningColour (*Theme::gActive));
 
     instance.save ("Fresh");
     EXPECT_EQ (editor.statusText(), "Saved preset: \"Fresh\"");
