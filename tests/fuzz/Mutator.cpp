@@ -506,7 +506,7 @@ void Mutator::mutateRiff (std::string& bytes, const std::vector<std::string>& do
     const auto& chunk = chunks[below (chunks.size())];
     const auto end = [&] (const RiffChunk& c) { return std::min<std::uint64_t> (bytes.size(), c.header + 8 + (std::uint64_t) c.size + (c.size & 1)); };
 
-    switch (below (10))
+    switch (below (11))
     {
         case 0: // a chunk size (or the RIFF size) that lies
         case 1:
@@ -524,6 +524,7 @@ void Mutator::mutateRiff (std::string& bytes, const std::vector<std::string>& do
 
         case 2: // a field of the format: tag, channels, rate, byte rate, frame size, bits, extension
         case 3:
+        case 4:
         {
             const auto* format = findChunk (chunks, "fmt ");
             if (format == nullptr)
@@ -532,8 +533,21 @@ void Mutator::mutateRiff (std::string& bytes, const std::vector<std::string>& do
                 { 0, 2 }, { 2, 2 }, { 2, 2 }, { 4, 4 }, { 8, 4 }, { 12, 2 }, { 14, 2 }, { 14, 2 }, { 16, 2 },
                 { 18, 2 }, { 20, 4 }, { 24, 2 }
             };
+            const auto body = format->header + 8;
+            if (body + 16 > bytes.size())
+                break;
+
+            if (oneIn (4))
+            {
+                // A frame of some width: the channel count that gives it at the bits per sample there.
+                const auto bits = std::max<std::uint64_t> (readLittle (bytes, body + 14, 2), 8);
+                const auto frameBytes = below (1ull << below (17)) + 1;
+                writeLittle (bytes, body + 2, frameBytes * 8 / bits, 2);
+                break;
+            }
+
             const auto& field = fields[below (countOf (fields))];
-            const auto at = format->header + 8 + field.offset;
+            const auto at = body + field.offset;
             if (at + (size_t) field.width > bytes.size())
                 break;
 
@@ -543,8 +557,8 @@ void Mutator::mutateRiff (std::string& bytes, const std::vector<std::string>& do
                 static constexpr std::uint64_t tags[] = { 0, 1, 2, 3, 6, 7, 0x11, 0x55, 0xfffe, 0xffff };
                 value = oneIn (4) ? below (0x10000) : tags[below (countOf (tags))];
             }
-            else if (oneIn (3))
-                value = below (field.width == 2 ? 0x10000ull : 1ull << 32);
+            else if (oneIn (2))
+                value = below (1ull << below (field.width == 2 ? 17 : 33)); // of any magnitude, small ones as often
             else
                 value = field.width == 2 ? kInteresting16[below (countOf (kInteresting16))]
                                          : kInteresting32[below (countOf (kInteresting32))];
@@ -552,7 +566,7 @@ void Mutator::mutateRiff (std::string& bytes, const std::vector<std::string>& do
             break;
         }
 
-        case 4: // sample values: IEEE specials and integer edges inside the audio data
+        case 5: // sample values: IEEE specials and integer edges inside the audio data
         {
             const auto* data = findChunk (chunks, "data");
             if (data == nullptr)
@@ -565,7 +579,7 @@ void Mutator::mutateRiff (std::string& bytes, const std::vector<std::string>& do
             break;
         }
 
-        case 5: // a chunk of another file put in
+        case 6: // a chunk of another file put in
         {
             const auto& donor = donors.empty() ? bytes : donors[below (donors.size())];
             const auto donorChunks = scanRiff (donor);
@@ -576,7 +590,7 @@ void Mutator::mutateRiff (std::string& bytes, const std::vector<std::string>& do
             break;
         }
 
-        case 6: // a chunk lost or repeated
+        case 7: // a chunk lost or repeated
         {
             const auto piece = chunkBytes (bytes, chunk);
             if (oneIn (2))
@@ -586,11 +600,11 @@ void Mutator::mutateRiff (std::string& bytes, const std::vector<std::string>& do
             break;
         }
 
-        case 7: // a chunk under another name
+        case 8: // a chunk under another name
             bytes.replace (chunk.header, 4, kChunkIds[below (countOf (kChunkIds))]);
             break;
 
-        case 8: // cut off inside a chunk, or just after its header
+        case 9: // cut off inside a chunk, or just after its header
             bytes.resize (chunk.header + (oneIn (3) ? 8 : below (end (chunk) - chunk.header + 1)));
             break;
 

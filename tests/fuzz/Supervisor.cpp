@@ -42,14 +42,9 @@ std::string tailOf (const std::string& text)
     return text.size() > kLogTail ? "...\n" + text.substr (text.size() - kLogTail) : text;
 }
 
-/** A sanitizer's one-line summary with folders left out of paths, so that it names the same fault everywhere. */
-std::string summaryLine (const std::string& log)
+/** The words of a line with the folders left out of paths, so that it names the same fault everywhere. */
+std::string withoutFolders (const std::string& line)
 {
-    const auto at = log.find ("SUMMARY: ");
-    if (at == std::string::npos)
-        return {};
-    const auto line = log.substr (at + 9, log.find ('\n', at) - at - 9);
-
     std::string out;
     size_t from = 0;
     while (from <= line.size())
@@ -64,6 +59,20 @@ std::string summaryLine (const std::string& log)
         from = to + 1;
     }
     return out;
+}
+
+/** What a sanitizer report says in one line: its summary, or the first undefined behaviour it names. */
+std::string reportLine (const std::string& log)
+{
+    if (const auto at = log.find ("SUMMARY: "); at != std::string::npos)
+        return withoutFolders (log.substr (at + 9, log.find ('\n', at) - at - 9));
+
+    const auto at = log.find ("runtime error: ");
+    if (at == std::string::npos)
+        return {};
+    const auto start = log.rfind ('\n', at) == std::string::npos ? 0 : log.rfind ('\n', at) + 1;
+    const auto line = log.substr (start, log.find ('\n', at) - start);
+    return withoutFolders (line.substr (0, line.find (';')));
 }
 
 /** Where a hung worker was, from the stack trace its abort printed: the innermost function of the engine's own
@@ -316,16 +325,15 @@ private:
 
         if (slot.running != 0)
         {
-            const auto summary = summaryLine (log);
-            const bool sanitizer = ! summary.empty() || log.find ("runtime error:") != std::string::npos;
-            record (k, target, inputOf (slot), sanitizer ? "sanitizer" : "crash", sanitizer ? summary : howItEnded (status),
+            const auto report = reportLine (log);
+            record (k, target, inputOf (slot), report.empty() ? "crash" : "sanitizer", report.empty() ? howItEnded (status) : report,
                     howItEnded (status), log);
             return true;
         }
 
         // Outside any input: starting up, or a leak found at its exit.
-        const auto summary = summaryLine (log);
-        record (k, target, {}, "worker", summary.empty() ? howItEnded (status) : summary,
+        const auto report = reportLine (log);
+        record (k, target, {}, "worker", report.empty() ? howItEnded (status) : report,
                 "worker " + std::to_string (k) + " failed outside an input: " + howItEnded (status), log);
         return ++workers[k].restartsOutsideInputs < kMostRestartsOutsideInputs;
     }
