@@ -53,6 +53,10 @@ const char* const kTextDamage[] = {
     "\\ud800", "\\udc00", "\\u0000", "\\x41", "\\", "\\uZZZZ", "\\u12", "\t", "\r", "\n", "\xef\xbb\xbf"
 };
 
+/** Starts of JSON tokens, for text cut off in the middle of one. */
+const char* const kTokenStarts[] = { "-", "+", "-0.", "1.", "1e", "1e-", "1E+", "t", "tr", "f", "n", "nu", "N", "I",
+                                     "\"", "\"ab", "\"\\", "\"\\u", "\"\\ud8", "[", "{", "{\"", "{\"a\"", "{\"a\":" };
+
 /** Chunk ids a WAV reader looks for. */
 const char* const kChunkIds[] = { "fmt ", "data", "LIST", "adtl", "labl", "note", "ltxt", "cue ", "smpl", "inst",
                                   "bext", "fact", "iXML", "axml", "ds64", "JUNK", "acid", "Trkn", "INFO", "PEAK" };
@@ -206,6 +210,9 @@ std::uint64_t Mutator::next() noexcept
 
 std::string Mutator::mutate (const std::string& input, Grammar grammar, const std::vector<std::string>& donors)
 {
+    if (oneIn (10))
+        return cutShort (input, grammar);
+
     auto bytes = input;
     const auto changes = 1 << below (4);
 
@@ -227,6 +234,18 @@ std::string Mutator::mutate (const std::string& input, Grammar grammar, const st
             bytes.resize (kMaxBytes);
     }
     return bytes;
+}
+
+std::string Mutator::cutShort (const std::string& input, Grammar grammar)
+{
+    const auto tokens = grammar == Grammar::json ? scanJson (input) : std::vector<JsonToken>();
+    if (tokens.empty())
+        return input.substr (0, below (input.size() + 1));
+
+    auto text = input.substr (0, tokens[below (tokens.size())].end);
+    if (! oneIn (4))
+        text += kTokenStarts[below (countOf (kTokenStarts))];
+    return text;
 }
 
 //==============================================================================

@@ -35,6 +35,10 @@ public:
 private:
     std::uint64_t next() noexcept;
 
+    /** The input cut off and nothing else changed, as an interrupted write or a host's short buffer leaves it: JSON
+        after a token, sometimes with the start of another; other bytes anywhere. */
+    std::string cutShort (const std::string& input, Grammar grammar);
+
     // Changes that know nothing of the input.
     void mutateBytes (std::string& bytes, const std::vector<std::string>& donors);
     void writeInterestingInteger (std::string& bytes, size_t base);
