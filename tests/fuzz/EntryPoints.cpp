@@ -31,7 +31,11 @@ Outcome broken (const char* promise, const std::string& detail)
 constexpr const char* kFinitePromise = "non-finite output";
 constexpr const char* kBoundPromise = "output beyond the bound";
 constexpr const char* kRoundTripPromise = "state save-restore-save not byte-identical";
-constexpr const char* kKeptPromise = "presets file rewritten without a copy of its original bytes";
+// A presets file rewritten with its original bytes neither in a copy nor all in the new file, by what was lost.
+constexpr const char* kRepairedLost = "presets file rewritten without a copy: it needed repair to be read";
+constexpr const char* kExtraLost = "presets file rewritten without a copy: it was not a plain preset list";
+constexpr const char* kEntryLost = "presets file rewritten without a copy: an entry changed or went";
+constexpr const char* kUnreadableWrite = "presets file rewritten without a copy: the new file is not strict JSON";
 
 /** A processor as a host has it once a project is open: every output bus on and, to play, prepared. */
 std::unique_ptr<TinkerbeatAudioProcessor> makeProcessor (bool toPlay = true)
@@ -175,9 +179,9 @@ const StrictJson::Value* presetEntries (const StrictJson::Value& root, std::stri
     return entries;
 }
 
-/** Empty when the original bytes of the presets file survived: unchanged, kept in a UserPresets.json.bad-N, or
+/** Nothing when the original bytes of the presets file survived: unchanged, kept in a UserPresets.json.bad-N, or
     every datum of them in the rewritten file (which may add ids, descriptions and the new preset). */
-std::string originalLost (const std::string& original, const juce::File& file)
+Outcome originalLost (const std::string& original, const juce::File& file)
 {
     const auto now = readBytes (file);
     if (now == original)
@@ -192,32 +196,32 @@ std::string originalLost (const std::string& original, const juce::File& file)
 
     const auto before = StrictJson::parse (original);
     if (! before.ok)
-        return "no copy holds the original, which needed repair to be read (" + before.error + ")";
+        return broken (kRepairedLost, "the original is not strict JSON (" + before.error + ")");
 
     std::string why;
     const auto* entries = presetEntries (before.value, why);
     if (entries == nullptr)
-        return "no copy holds the original, which is not a plain preset list (" + why + ")";
+        return broken (kExtraLost, "the original is not a plain preset list (" + why + ")");
 
     const auto after = StrictJson::parse (now);
     if (! after.ok)
-        return "no copy holds the original, and the file written is not strict JSON (" + after.error + ")";
+        return broken (kUnreadableWrite, after.error);
     const auto* written = presetEntries (after.value, why);
     if (written == nullptr)
-        return "no copy holds the original, and the file written is not a plain preset list (" + why + ")";
+        return broken (kUnreadableWrite, "not a plain preset list (" + why + ")");
 
     for (size_t i = 0; i < entries->items.size(); ++i)
     {
-        const auto prefix = "no copy holds the original, and its entry " + std::to_string (i);
+        const auto prefix = "entry " + std::to_string (i);
         if (i >= written->items.size())
-            return prefix + " is gone";
+            return broken (kEntryLost, prefix + " is gone");
 
         const auto& entry = entries->items[i];
         const auto& kept = written->items[i];
         if (entry.kind != StrictJson::Value::Kind::object || kept.kind != StrictJson::Value::Kind::object)
         {
             if (auto change = StrictJson::difference (entry, kept); ! change.empty())
-                return prefix + " changed: " + change;
+                return broken (kEntryLost, prefix + " changed: " + change);
             continue;
         }
 
@@ -226,9 +230,9 @@ std::string originalLost (const std::string& original, const juce::File& file)
         {
             const auto* keptValue = kept.member (key);
             if (keptValue == nullptr)
-                return prefix + " lost \"" + key + "\"";
+                return broken (kEntryLost, prefix + " lost \"" + key + "\"");
             if (auto change = StrictJson::difference (value, *keptValue); ! change.empty())
-                return prefix + " changed \"" + key + "\": " + change;
+                return broken (kEntryLost, prefix + " changed \"" + key + "\": " + change);
         }
     }
     return {};
@@ -331,8 +335,8 @@ Outcome EntryPoints::presetsFile (const std::string& bytes)
     }
 
     library.saveAsUser ("Fuzz Save");
-    if (auto lost = originalLost (bytes, file); ! lost.empty())
-        return broken (kKeptPromise, lost);
+    if (auto lost = originalLost (bytes, file); ! lost.promise.empty())
+        return lost;
 
     return outcome;
 }
