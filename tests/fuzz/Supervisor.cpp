@@ -89,7 +89,7 @@ std::string loopingFunction (const std::string& log)
             continue;
         const auto frame = line.substr (in + 4);
         const auto function = frame.substr (0, frame.find (" /"));
-        if (frame.find ("/source/") != std::string::npos)
+        if (frame.find ("/source/engine/") != std::string::npos)
             return function;
 
         const bool runtime = frame.rfind ("__", 0) == 0 || frame.find ("sysdeps/") != std::string::npos
