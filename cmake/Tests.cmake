@@ -89,4 +89,4 @@ tinkerbeat_discover_tests(TinkerbeatTests TIMEOUT 300)
 include(cmake/HostTests.cmake)
 include(cmake/StandaloneTests.cmake)
 include(cmake/AutoRunTests.cmake)
-
+include(cmake/Fuzz.cmake)
