@@ -77,7 +77,10 @@ std::optional<juce::var> withExactNumbers (const juce::var& value)
             {
                 if (copy == nullptr)
                     copy = new juce::DynamicObject (*object);
-                copy->setProperty (properties.getName (i), *exact);
+                // Assigned in place: setProperty keeps the old value when the framework deems the two equal, and it
+                // compares a number with an object as a number with 0, equal for any number of a magnitude below
+                // the double's epsilon (as, within a nested array, the smallest doubles are).
+                *copy->getProperties().getVarPointerAt (i) = std::move (*exact);
             }
         }
         return copy != nullptr ? std::optional<juce::var> (juce::var (copy.get())) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "engine/state/SafeJson.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -134,8 +135,9 @@ size_t scanNumber (const unsigned char* text, size_t available, bool& integral) 
     return i;
 }
 
-/** The value of a scanned number; not finite when it overflows a double. */
-double numberValue (const unsigned char* text, size_t length)
+/** The framework's reading of a scanned number beyond a double: infinite when it overflows, zero when it
+    underflows. */
+double outOfRangeValue (const unsigned char* text, size_t length)
 {
     std::string copy (reinterpret_cast<const char*> (text), length);
 
@@ -158,6 +160,25 @@ double numberValue (const unsigned char* text, size_t length)
     // It is independent of the C locale but wants a terminated string.
     auto pointer = juce::CharPointer_ASCII (copy.c_str());
     return juce::CharacterFunctions::readDoubleValue (pointer);
+}
+
+/** The value of a scanned number, the double nearest to it (std::from_chars, which does not depend on the C
+    locale); not finite when it overflows a double, and zero when it is too small for one. (The framework's reader
+    can miss the nearest double by a step near the smallest ones, so that a number written back would change.) */
+double numberValue (const unsigned char* text, size_t length)
+{
+    const auto* first = reinterpret_cast<const char*> (text);
+    const auto* last = first + length;
+    const bool negative = *first == '-';
+    if (*first == '+' || negative)
+        ++first; // from_chars takes no plus sign; the minus is put back below, so that "-0" keeps it too
+
+    double magnitude = 0.0;
+    const auto [end, error] = std::from_chars (first, last, magnitude);
+    if (error != std::errc() || end != last)
+        return outOfRangeValue (text, length); // beyond a double either way: from_chars does not say which
+
+    return negative ? -magnitude : magnitude;
 }
 
 class Parser
@@ -477,8 +498,7 @@ private:
         {
             const auto value = numberValue (text, length);
 
-            // Not as JSON writes numbers, or too small for a double (the framework's reader takes anything below
-            // 1e-308 for zero).
+            // Not as JSON writes numbers, or too small for a double.
             repaired |= ! isStrictNumber (text, length) || (value == 0.0 && ! hasZeroMantissa (text, length));
             text += length;
 

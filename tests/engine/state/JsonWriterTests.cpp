@@ -167,10 +167,12 @@ TEST (JsonWriter, NumbersInAUserPresetsFileSurviveItsRewrite)
     ScopedFreshHome home;
     ASSERT_TRUE (PresetManager::getDataDirectory().createDirectory());
 
-    // Numbers in the parameters and under a key of no reader's: both are written back when another preset is saved.
+    // Numbers in the parameters, under a key of no reader's and in a nested list where no number belongs: all are
+    // written back when another preset is saved.
     const juce::String file = "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Extremes\", \"description\": \"\", "
                               "\"params\": {\"drumswing\": 0.30000000000000004, \"drumrate\": 1.7976931348623157e308}, "
-                              "\"future\": [1.0000000000000002, -1.7976931348623157e308, 2.2250738585072014e-308, 123456.78901234567]}]}";
+                              "\"future\": [1.0000000000000002, -1.7976931348623157e308, 2.2250738585072014e-308, 123456.78901234567], "
+                              "\"samplePaths\": [[\"\", 2.2250738585072014e-308]]}]}";
     ASSERT_TRUE (PresetManager::getUserPresetsFile().replaceWithText (file));
     const auto before = PresetManager::readPresetsArray (file)[0];
 
@@ -180,6 +182,9 @@ TEST (JsonWriter, NumbersInAUserPresetsFileSurviveItsRewrite)
     const auto after = PresetManager::readPresetsArray (PresetManager::getUserPresetsFile().loadFileAsString())[0];
     EXPECT_TRUE (sameValue (after["params"], before["params"], "params"));
     EXPECT_TRUE (sameValue (after["future"], before["future"], "future"));
+    EXPECT_TRUE (sameValue (after["samplePaths"], before["samplePaths"], "samplePaths")) << "a number deep inside";
+    EXPECT_TRUE (PresetManager::getUserPresetsFile().loadFileAsString().contains ("2.2250738585072014e-308"))
+        << "the smallest normal double is written as it was, not a step below";
     EXPECT_FALSE (PresetManager::getUserPresetsFile().getSiblingFile ("UserPresets.json.bad-1").exists())
         << "a file read without repairs is rewritten without a copy";
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -129,7 +130,12 @@ TEST (StateJsonReader, NumbersFromTextAndValuesAreFiniteAndClamped)
     const struct { const char* text; std::optional<double> expected; } texts[] = {
         { "12", 12.0 }, { " -3.5", -3.5 }, { "1.75abc", 1.75 }, { "+4", 4.0 }, { ".5", 0.5 }, { "5.", 5.0 },
         { "1e3", 1000.0 }, { "1e", 1.0 }, { "", std::nullopt }, { "abc", std::nullopt }, { "nan", std::nullopt },
-        { "inf", std::nullopt }, { "-", std::nullopt }, { "1e999", std::nullopt }, { "0x10", 0.0 },
+        { "inf", std::nullopt }, { "-", std::nullopt }, { "1e999", std::nullopt }, { "0x10", 0.0 }, { "1e-400", 0.0 },
+        // The nearest double, where the framework's reader misses it by a step and a rewrite would change the number.
+        { "2.2250738585072014e-308", std::numeric_limits<double>::min() },
+        { "2.2250738585072009e-308", std::nextafter (std::numeric_limits<double>::min(), 0.0) },
+        { "4.9406564584124654e-324", std::numeric_limits<double>::denorm_min() },
+        { "0.30000000000000004", 0.1 + 0.2 },
     };
 
     for (const auto& t : texts)
@@ -156,6 +162,7 @@ TEST (StateJsonReader, EveryRepairIsReportedAndStrictJsonIsNot)
     // What a rewrite of the value would give back as it stands, the framework writer's "\a" escape included.
     const std::string strict[] = {
         "{\"a\": [1, -2, 3.5, -0.25, 1e2, 2E-2, 0, -0, 0.0, 0e-400, 0.5e+3, 10, 2.2250738585072014e-308], \"b\": true, \"c\": null, \"d\": {}}",
+        "[4.9406564584124654e-324, -2.2250738585072009e-308]",
         "  [\"tab\\tquote\\\" \\u00e9\\ud83d\\ude00 \\u0001\"]\r\n\t ",
         "[\"Caf\xc3\xa9 \xf0\x9f\x98\x80 \x7f\"]",
         "[\"bell \\a\"]",
@@ -196,7 +203,6 @@ TEST (StateJsonReader, EveryRepairIsReportedAndStrictJsonIsNot)
         { "a number beyond a double", "[1e999]" },
         { "a negative number beyond a double", "[-1.7976931348623159e308]" },
         { "a number too small for a double", "[1e-400]" },
-        { "the smallest double", "[4.9406564584124654e-324]" },
         { "a plus sign", "[+1]" },
         { "a leading zero", "[01]" },
         { "a negative leading zero", "[-01.5]" },
