@@ -84,9 +84,10 @@ inline Bytes taggedSubFormat (std::uint32_t tag)
 }
 
 /** The 40 bytes of an extensible format chunk with the given sub-format GUID (16 bytes). */
-inline juce::MemoryBlock extensibleFormat (std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t bits, const Bytes& subFormat)
+inline juce::MemoryBlock extensibleFormat (std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t bits, const Bytes& subFormat,
+                                           std::uint32_t channelMask = 0)
 {
-    return Bytes().append (format (0xfffe, channels, sampleRate, bits)).u16 (22).u16 (bits).u32 (0).append (subFormat.block()).block();
+    return Bytes().append (format (0xfffe, channels, sampleRate, bits)).u16 (22).u16 (bits).u32 (channelMask).append (subFormat.block()).block();
 }
 
 /** `frames` frames of 16-bit samples on each of `channels` channels, a quiet ramp. */

@@ -128,6 +128,10 @@ Format judgeFormat (Bytes fmt, std::int64_t size)
         if (size < 40)
             return { damaged() };
 
+        // The mask of every speaker (its top bit) is negative in the reader's int, which it then negates: an overflow.
+        if ((le32 (fmt + 20) & 0x80000000u) != 0)
+            return { unsupported ("the all-speakers channel mask") };
+
         // The sub-format's GUID: the registered format tags share one base; the reader also takes one ambisonic kind.
         static constexpr std::uint8_t tagBase[] { 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
         static constexpr std::uint8_t ambisonicBase[] { 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00 };

@@ -162,6 +162,8 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
         { "65 channels", withFormat (format (1, 65, 44100, 16), pcm16 (65, 10)), Refusal::unsupported, "65 channels, at most 64" },
         { "65,535 channels in an extensible header", withFormat (extensibleFormat (65535, 44100, 16, taggedSubFormat (1))), Refusal::unsupported,
           "65535 channels, at most 64" },
+        { "the all-speakers channel mask", withFormat (extensibleFormat (2, 44100, 16, taggedSubFormat (1), 0x80000000u), pcm16 (2, 10)),
+          Refusal::unsupported, "the all-speakers channel mask" },
 
         // Files that load, as they always did.
         { "16-bit PCM among INFO, adtl, cue, smpl, bext, acid and odd-sized chunks",
@@ -175,7 +177,7 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
         { "24-bit PCM", withFormat (format (1, 2, 44100, 24), pcm16 (3, 100)), Refusal::none },
         { "32-bit PCM", withFormat (format (1, 1, 44100, 32), pcm16 (2, 100)), Refusal::none },
         { "32-bit float", withFormat (format (3, 1, 44100, 32), floats ({ 0.5f, -0.5f, 0.25f })), Refusal::none },
-        { "extensible 24-bit PCM", withFormat (extensibleFormat (2, 48000, 24, taggedSubFormat (1)), pcm16 (3, 60)), Refusal::none },
+        { "extensible 24-bit PCM", withFormat (extensibleFormat (2, 48000, 24, taggedSubFormat (1), 0x3), pcm16 (3, 60)), Refusal::none },
         { "ambisonic extensible PCM", withFormat (extensibleFormat (4, 48000, 16, ambisonicPcm), pcm16 (4, 60)), Refusal::none },
         { "64 channels of 32-bit float, the most a sample may have", withFormat (format (3, 64, 44100, 32), pcm16 (128, 10)), Refusal::none },
         { "an odd-sized data chunk whose pad byte is missing at the end",
