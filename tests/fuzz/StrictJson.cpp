@@ -273,6 +273,7 @@ private:
                 case 'n': out += '\n'; break;
                 case 'r': out += '\r'; break;
                 case 't': out += '\t'; break;
+                case 'a': out += '\a'; break; // the framework writer's escape for U+0007, which a rewrite gives back
                 case 'u':
                 {
                     auto code = hex4();

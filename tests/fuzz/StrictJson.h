@@ -4,10 +4,11 @@
 #include <utility>
 #include <vector>
 
-/** A JSON reader that takes only what the JSON standard allows and what a program's strings and doubles hold
-    unchanged: valid UTF-8 without a byte-order mark, no duplicate keys, no NUL characters, no lone surrogates,
-    numbers a double holds without overflow. The fuzz program's judge of whether a presets file could be read
-    without repair, and of whether a rewrite kept its data. */
+/** A JSON reader that takes only what the JSON standard allows (and the framework writer's "\a" escape, which a
+    rewrite gives back as it stands) and what a program's strings and doubles hold unchanged: valid UTF-8 without
+    a byte-order mark, no duplicate keys, no NUL characters, no lone surrogates, numbers a double holds without
+    overflow. The fuzz program's judge of whether a presets file could be read without repair, and of whether a
+    rewrite kept its data. */
 namespace StrictJson
 {
 struct Value
