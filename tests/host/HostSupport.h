@@ -1,11 +1,16 @@
 #pragma once
 
 // What the host-side tests share: loading the built module as a DAW would, finding parameters by name, and
-// reaching the plug-in's own state bytes inside the host's saved block, and closing the editor's view.
+// reaching the plug-in's own state bytes inside the host's saved block, closing the editor's view, and rendering
+// audio and MIDI as a host plays the plug-in.
 
+#include "hosting/FakePlayHead.h"
 #include "support/DesktopUser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <utility>
+#include <vector>
 
 namespace HostSupport
 {
@@ -86,5 +91,46 @@ inline juce::MemoryBlock withPluginStateText (const juce::MemoryBlock& hostBlock
     component->addTextElement (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()).toBase64Encoding());
     juce::AudioProcessor::copyXmlToBinary (*xml, changed);
     return changed;
+}
+
+/** What a render gave the host: the audio of every output channel, and the MIDI out with each event's sample. */
+struct Rendered
+{
+    juce::AudioBuffer<float> audio;
+    std::vector<std::pair<int, juce::MidiMessage>> midi;
+};
+
+/** Renders `numBlocks` blocks of 512 samples at 120 BPM from beat 0. */
+inline Rendered render (juce::AudioPluginInstance& instance, int numBlocks)
+{
+    FakePlayHead playHead;
+    instance.setPlayHead (&playHead);
+    instance.prepareToPlay (44100.0, 512);
+
+    const auto numChannels = instance.getTotalNumOutputChannels();
+    Rendered result;
+    result.audio.setSize (numChannels, numBlocks * 512);
+    juce::AudioBuffer<float> block (numChannels, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        midi.clear();
+        block.clear();
+        instance.processBlock (block, midi);
+
+        for (int c = 0; c < numChannels; ++c)
+            result.audio.copyFrom (c, b * 512, block, c, 0, 512);
+        for (const auto metadata : midi)
+            result.midi.emplace_back (b * 512 + metadata.samplePosition, metadata.getMessage());
+
+        playHead.timeInSamples = (b + 1) * 512;
+        playHead.ppq = (double) playHead.timeInSamples * 120.0 / (60.0 * 44100.0);
+    }
+
+    instance.releaseResources();
+    instance.setPlayHead (nullptr);
+    return result;
 }
 } // namespace HostSupport

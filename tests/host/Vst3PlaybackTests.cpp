@@ -1,7 +1,6 @@
 // Plays the built module through JUCE's VST3 hosting, as a DAW would: transport in, audio and MIDI out.
 
 #include "host/HostSupport.h"
-#include "hosting/FakePlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -9,46 +8,7 @@ namespace
 {
 using HostSupport::loadInstance;
 using HostSupport::parameterNamed;
-
-struct Rendered
-{
-    juce::AudioBuffer<float> audio;
-    std::vector<std::pair<int, juce::MidiMessage>> midi;
-};
-
-/** Renders `numBlocks` blocks of 512 samples at 120 BPM from beat 0. */
-Rendered render (juce::AudioPluginInstance& instance, int numBlocks)
-{
-    FakePlayHead playHead;
-    instance.setPlayHead (&playHead);
-    instance.prepareToPlay (44100.0, 512);
-
-    const auto numChannels = instance.getTotalNumOutputChannels();
-    Rendered result;
-    result.audio.setSize (numChannels, numBlocks * 512);
-    juce::AudioBuffer<float> block (numChannels, 512);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
-    for (int b = 0; b < numBlocks; ++b)
-    {
-        midi.clear();
-        block.clear();
-        instance.processBlock (block, midi);
-
-        for (int c = 0; c < numChannels; ++c)
-            result.audio.copyFrom (c, b * 512, block, c, 0, 512);
-        for (const auto metadata : midi)
-            result.midi.emplace_back (b * 512 + metadata.samplePosition, metadata.getMessage());
-
-        playHead.timeInSamples = (b + 1) * 512;
-        playHead.ppq = (double) playHead.timeInSamples * 120.0 / (60.0 * 44100.0);
-    }
-
-    instance.releaseResources();
-    instance.setPlayHead (nullptr);
-    return result;
-}
+using HostSupport::render;
 
 bool isSilent (const juce::AudioBuffer<float>& audio, int channel)
 {

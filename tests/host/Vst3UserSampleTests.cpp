@@ -2,7 +2,6 @@
 // play only finite, bounded sound.
 
 #include "host/HostSupport.h"
-#include "hosting/FakePlayHead.h"
 #include "support/CraftedWav.h"
 #include "support/Deadline.h"
 #include "support/ScratchFolder.h"
@@ -32,34 +31,9 @@ void restoreWithKickFiles (juce::AudioPluginInstance& instance, const juce::Arra
 }
 
 /** Two seconds at 120 BPM from beat 0, on every output channel. */
-juce::AudioBuffer<float> renderTwoSeconds (juce::AudioPluginInstance& instance)
+juce::AudioBuffer<float> twoSecondsOf (juce::AudioPluginInstance& instance)
 {
-    FakePlayHead playHead;
-    instance.setPlayHead (&playHead);
-    instance.prepareToPlay (44100.0, 512);
-
-    const auto numChannels = instance.getTotalNumOutputChannels();
-    const int numBlocks = 2 * 44100 / 512;
-    juce::AudioBuffer<float> result (numChannels, numBlocks * 512);
-    juce::AudioBuffer<float> block (numChannels, 512);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
-    for (int b = 0; b < numBlocks; ++b)
-    {
-        midi.clear();
-        block.clear();
-        instance.processBlock (block, midi);
-        for (int c = 0; c < numChannels; ++c)
-            result.copyFrom (c, b * 512, block, c, 0, 512);
-
-        playHead.timeInSamples = (b + 1) * 512;
-        playHead.ppq = (double) playHead.timeInSamples * 120.0 / (60.0 * 44100.0);
-    }
-
-    instance.releaseResources();
-    instance.setPlayHead (nullptr);
-    return result;
+    return HostSupport::render (instance, 2 * 44100 / 512).audio;
 }
 
 /** The largest magnitude rendered, or -1 when any sample is not finite. */
@@ -88,7 +62,7 @@ TEST (Vst3UserSamples, FloatKickOfNanAndHugeSamplesPlaysFiniteAndBounded)
     ASSERT_NE (instance, nullptr);
     restoreWithKickFiles (*instance, { kick });
 
-    const auto peak = peakOrMinusOne (renderTwoSeconds (*instance));
+    const auto peak = peakOrMinusOne (twoSecondsOf (*instance));
     EXPECT_GE (peak, 0.0f) << "every sample the host receives is finite";
     EXPECT_GT (peak, 0.1f) << "the kick is heard";
     // The kick's samples are limited to 4 when decoded, and the default mix plays them no louder.
@@ -109,7 +83,7 @@ TEST (Vst3UserSamples, ProjectNamingWavFilesThatHungTheReaderLoadsPromptlyWithTh
     restoreWithKickFiles (*instance, { listPastTheEnd, wideFrames });
 
     // Only the kick plays in the default pattern's first two seconds, from the slot that could not be read.
-    const auto peak = peakOrMinusOne (renderTwoSeconds (*instance));
+    const auto peak = peakOrMinusOne (twoSecondsOf (*instance));
     EXPECT_GE (peak, 0.0f);
     EXPECT_LT (peak, 1.0e-6f) << "the unreadable kick is silent, as a missing one is";
 
