@@ -5,81 +5,33 @@
 
 #include "engine/processor/PluginProcessor.h"
 #include "hosting/SetParameter.h"
+#include "tests/support/RichSetup.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
-void set (TinkerbeatAudioProcessor& processor, const juce::String& id, float value)
-{
-    if (! setParameter (processor.parameters, id, value))
-        std::fprintf (stderr, "no parameter %s\n", id.toRawUTF8());
-}
-
-/** Parameters of each kind, patterns and velocities in several scenes, per-step slots, polymeter geometry, user
-    samples (one of them gone missing), changed sample settings, further outputs and a chain. */
+/** The state tests' rich setup, with the first named sample as its user sample, and beside it more effects,
+    a second user sample and a slot whose file has gone missing. */
 void buildSetup (TinkerbeatAudioProcessor& processor)
 {
-    auto& drums = processor.drumProcessor;
-
-    set (processor, ParamIds::rate, 2.0f);
-    set (processor, ParamIds::swing, 0.37f);
-    set (processor, ParamIds::arrangerOn, 1.0f);
-    set (processor, ParamIds::masterVolume, 1.3f);
-    set (processor, ParamIds::masterEqLow, -4.5f);
-    set (processor, ParamIds::delayMode, 2.0f);
-    set (processor, ParamIds::delayFree, 620.0f);
-    set (processor, ParamIds::verbSize, 0.8f);
-    set (processor, ParamIds::driveCrush, 0.3f);
-    set (processor, ParamIds::compRatio, 6.5f);
-    set (processor, DrumLanes::paramId (0, LaneSuffix::volume), 0.42f);
-    set (processor, DrumLanes::paramId (1, LaneSuffix::mute), 1.0f);
-    set (processor, DrumLanes::paramId (2, LaneSuffix::pan), -0.25f);
-    set (processor, DrumLanes::paramId (3, LaneSuffix::eqHigh), -7.5f);
-    set (processor, DrumLanes::paramId (5, LaneSuffix::delaySend), 0.6f);
-    set (processor, DrumLanes::paramId (6, LaneSuffix::drive), 0.8f);
-    set (processor, DrumLanes::paramId (7, LaneSuffix::midiNote), 57.0f);
-    set (processor, DrumLanes::paramId (4, LaneSuffix::midiChannel), 3.0f);
-    set (processor, DrumLanes::paramId (3, LaneSuffix::audioOut), 3.0f);
-    set (processor, DrumLanes::paramId (4, LaneSuffix::audioOut), 8.0f);
-
-    juce::Random random (20240611);
-    for (int scene = 0; scene < 4; ++scene)
-        for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
-            for (int step = 0; step < DrumProcessor::NUM_STEPS; ++step)
-            {
-                drums.patterns[scene][lane][step] = lane == 1 ? random.nextInt (5) : (random.nextInt (3) == 0 ? 1 : 0);
-                drums.velocities[scene][lane][step] = random.nextFloat();
-            }
-
-    drums.setLaneStarModeRaw (1, true);
-    drums.setSampleIndex (2, 3);
-    drums.polymeterOn = true;
-    drums.polyPhaseSync = false;
-    drums.laneLengthsPerScene[0][5] = 5;
-    drums.laneStepsPerScene[0][5] = 7;
-    drums.laneLengthsPerScene[2][6] = 12;
-    drums.laneStepsPerScene[2][6] = 24;
-
     const auto samples = PresetManager::getSamplesDirectory();
-    drums.setSlotFromFile (0, 1, samples.getChildFile (EntryPoints::kNamedSamples[0]));
-    drums.setSlotFromFile (3, 0, samples.getChildFile (EntryPoints::kNamedSamples[1]));
-    drums.setSlotMissing (5, 2, "/nowhere/Lost.wav");
-    auto& slot = drums.slots[0][1];
-    slot.pitch = 3.25f;
-    slot.fine = -12.5f;
-    slot.volumeDb = -3.5f;
-    slot.startMs = 12.5f;
-    slot.attackMs = 1.5f;
-    slot.lengthPercent = 80.0f;
-    slot.decayPercent = 25.0f;
-    drums.slots[3][0].pitch = -7.0f;
+    auto notSet = RichSetup::build (processor, samples.getChildFile (EntryPoints::kNamedSamples[0]));
 
-    drums.clearChain();
-    drums.setChainSlot (0, 2, 2);
-    drums.insertChainSlot (1, 0, 1);
-    drums.insertChainSlot (2, 3, 4);
+    for (const auto& [id, value] : { std::pair<juce::String, float> { ParamIds::driveCrush, 0.3f },
+                                     { DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::eqHigh), -7.5f },
+                                     { DrumLanes::paramId (DrumLanes::perc, LaneSuffix::drive), 0.8f } })
+        if (! setParameter (processor.parameters, id, value))
+            notSet.add (id);
+
+    for (const auto& id : notSet)
+        std::fprintf (stderr, "no parameter %s\n", id.toRawUTF8());
+
+    auto& drums = processor.drumProcessor;
+    drums.setSlotFromFile (3, 1, samples.getChildFile (EntryPoints::kNamedSamples[1]));
+    drums.setSlotMissing (5, 2, "/nowhere/Lost.wav");
 }
 
 bool write (const juce::File& file, const juce::String& text)

@@ -8,6 +8,7 @@
 #include "support/ScratchFolder.h"
 #include "support/ScopedFreshHome.h"
 #include "support/ScopedWrapperType.h"
+#include "support/RichSetup.h"
 #include "engine/processor/PluginProcessor.h"
 #include "engine/state/SafeJson.h"
 
@@ -126,68 +127,11 @@ inline bool rendersFinite (TinkerbeatAudioProcessor& processor, int numBlocks = 
 
 namespace statetest
 {
-/** Puts a processor into a setup that touches every part of the state: parameters of each kind, patterns
-    and velocities in several scenes, per-step slots, polymeter geometry, a user sample (or, with an empty
-    `userSample`, a slot whose file has gone missing), changed sample settings and a three-entry chain. */
+/** Puts a processor into the shared rich setup (RichSetup::build): every part of the state touched, with the
+    user sample in the kick's second slot or, with an empty `userSample`, that slot's file gone missing. */
 inline void buildRichSetup (TinkerbeatAudioProcessor& processor, const juce::File& userSample)
 {
-    auto& drums = processor.drumProcessor;
-
-    set (processor, ParamIds::rate, 2.0f);
-    set (processor, ParamIds::swing, 0.37f);
-    set (processor, ParamIds::arrangerOn, 1.0f);
-    set (processor, ParamIds::masterVolume, 1.3f);
-    set (processor, ParamIds::masterEqLow, -4.5f);
-    set (processor, ParamIds::delayMode, 2.0f);
-    set (processor, ParamIds::delayFree, 620.0f);
-    set (processor, ParamIds::verbSize, 0.8f);
-    set (processor, ParamIds::compRatio, 6.5f);
-    set (processor, DrumLanes::paramId (DrumLanes::kick, LaneSuffix::volume), 0.42f);
-    set (processor, DrumLanes::paramId (DrumLanes::snare, LaneSuffix::mute), 1.0f);
-    set (processor, DrumLanes::paramId (DrumLanes::clap, LaneSuffix::pan), -0.25f);
-    set (processor, DrumLanes::paramId (DrumLanes::tom, LaneSuffix::delaySend), 0.6f);
-    set (processor, DrumLanes::paramId (DrumLanes::cymbal, LaneSuffix::midiNote), 57.0f);
-    set (processor, DrumLanes::paramId (DrumLanes::perc, LaneSuffix::midiChannel), 3.0f);
-    set (processor, DrumLanes::paramId (DrumLanes::closedHat, LaneSuffix::audioOut), 3.0f);
-    set (processor, DrumLanes::paramId (DrumLanes::openHat, LaneSuffix::audioOut), 8.0f);
-
-    juce::Random random (20240611);
-    for (int scene = 0; scene < 4; ++scene)
-        for (int lane = 0; lane < DrumProcessor::NUM_LANES; ++lane)
-            for (int step = 0; step < DrumProcessor::NUM_STEPS; ++step)
-            {
-                drums.patterns[scene][lane][step] = lane == 1 ? random.nextInt (5) : (random.nextInt (3) == 0 ? 1 : 0);
-                drums.velocities[scene][lane][step] = random.nextFloat();
-            }
-
-    drums.setLaneStarModeRaw (1, true);
-    drums.setSampleIndex (2, 3);
-    drums.polymeterOn = true;
-    drums.polyPhaseSync = false;
-    drums.laneLengthsPerScene[0][5] = 5;
-    drums.laneStepsPerScene[0][5] = 7;
-    drums.laneLengthsPerScene[2][6] = 12;
-    drums.laneStepsPerScene[2][6] = 24;
-
-    if (userSample != juce::File())
-        drums.setSlotFromFile (0, 1, userSample);
-    else
-        drums.setSlotMissing (0, 1, "/Volumes/Studio/Kits/Old Kick.wav");
-
-    auto& slot = drums.slots[0][1];
-    slot.pitch = 3.25f;
-    slot.fine = -12.5f;
-    slot.volumeDb = -3.5f;
-    slot.startMs = 12.5f;
-    slot.attackMs = 1.5f;
-    slot.lengthPercent = 80.0f;
-    slot.decayPercent = 25.0f;
-    drums.slots[3][0].pitch = -7.0f;
-
-    drums.clearChain();
-    drums.setChainSlot (0, 2, 2);
-    drums.insertChainSlot (1, 0, 1);
-    drums.insertChainSlot (2, 3, 4);
+    EXPECT_EQ (RichSetup::build (processor, userSample), juce::StringArray()) << "parameters not set";
 }
 
 /** True when the text has line ends and every one of them is CR LF. */
