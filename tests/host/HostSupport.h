@@ -93,6 +93,21 @@ inline juce::MemoryBlock withPluginStateText (const juce::MemoryBlock& hostBlock
     return changed;
 }
 
+/** The instance's own saved block with its plug-in state changed by `edit` (which takes the state's JSON object and
+    returns false when what it would change is not there), as a hand-edited project; empty when the state is not
+    a JSON object or `edit` returns false. */
+template <typename Edit>
+juce::MemoryBlock editedState (juce::AudioPluginInstance& instance, Edit&& edit)
+{
+    juce::MemoryBlock hostBlock;
+    instance.getStateInformation (hostBlock);
+    auto json = juce::JSON::parse (pluginStateText (hostBlock));
+    if (! json.isObject() || ! edit (json))
+        return {};
+
+    return withPluginStateText (hostBlock, juce::JSON::toString (json));
+}
+
 /** What a render gave the host: the audio of every output channel, and the MIDI out with each event's sample. */
 struct Rendered
 {

@@ -39,16 +39,14 @@ std::vector<int> onsets (const juce::AudioBuffer<float>& audio, int channel)
 /** Shortens the kick's first slot through the plug-in's own saved state, so that every hit stands alone. */
 void shortenKickThroughState (juce::AudioPluginInstance& instance)
 {
-    juce::MemoryBlock hostBlock;
-    instance.getStateInformation (hostBlock);
-    auto json = juce::JSON::parse (HostSupport::pluginStateText (hostBlock));
-    ASSERT_TRUE (json.isObject());
-
-    auto* kickSlots = json["sampleSettings"][0].getArray();
-    ASSERT_NE (kickSlots, nullptr);
-    kickSlots->set (0, "0.00,0.0,0.00,0.0,0.0,5.0,0.0"); // 5 % of the sample: about 90 ms
-
-    const auto changed = HostSupport::withPluginStateText (hostBlock, juce::JSON::toString (json));
+    const auto changed = HostSupport::editedState (instance, [] (juce::var& json)
+    {
+        auto* kickSlots = json["sampleSettings"][0].getArray();
+        if (kickSlots != nullptr)
+            kickSlots->set (0, "0.00,0.0,0.00,0.0,0.0,5.0,0.0"); // 5 % of the sample: about 90 ms
+        return kickSlots != nullptr;
+    });
+    ASSERT_FALSE (changed.isEmpty()) << "the saved state has no kick slot settings";
     instance.setStateInformation (changed.getData(), (int) changed.getSize());
 }
 

@@ -16,17 +16,14 @@ namespace
     project does. */
 void restoreWithKickFiles (juce::AudioPluginInstance& instance, const juce::Array<juce::File>& files)
 {
-    juce::MemoryBlock hostBlock;
-    instance.getStateInformation (hostBlock);
-    auto json = juce::JSON::parse (HostSupport::pluginStateText (hostBlock));
-    ASSERT_TRUE (json.isObject());
-
-    auto* kickPaths = json["samplePaths"][0].getArray();
-    ASSERT_NE (kickPaths, nullptr);
-    for (int slot = 0; slot < files.size(); ++slot)
-        kickPaths->set (slot, files[slot].getFullPathName());
-
-    const auto changed = HostSupport::withPluginStateText (hostBlock, juce::JSON::toString (json));
+    const auto changed = HostSupport::editedState (instance, [&] (juce::var& json)
+    {
+        auto* kickPaths = json["samplePaths"][0].getArray();
+        for (int slot = 0; kickPaths != nullptr && slot < files.size(); ++slot)
+            kickPaths->set (slot, files[slot].getFullPathName());
+        return kickPaths != nullptr;
+    });
+    ASSERT_FALSE (changed.isEmpty()) << "the saved state has no kick sample paths";
     finishWithin (1.0, "restoring the project", [&] { instance.setStateInformation (changed.getData(), (int) changed.getSize()); });
 }
 
