@@ -9,9 +9,7 @@ tinkerbeat_add_engine_test_program(TinkerbeatAutoRunTests
     tests/standalone/PrivateJackServer.cpp)
 target_compile_definitions(TinkerbeatAutoRunTests PRIVATE
     TINKERBEAT_AUTORUN_TEST_WORK="${CMAKE_BINARY_DIR}/autorun-tests"
-    TINKERBEAT_STANDALONE_APP="$<TARGET_FILE:Tinkerbeat_Standalone>"
-    # How many times slower the application of this build runs its timers, for the bounds on its pace.
-    TINKERBEAT_SLOWDOWN=${TINKERBEAT_SLOWDOWN})
+    TINKERBEAT_STANDALONE_APP="$<TARGET_FILE:Tinkerbeat_Standalone>")
 add_dependencies(TinkerbeatAutoRunTests Tinkerbeat_Standalone)
 target_link_libraries(TinkerbeatAutoRunTests PRIVATE PkgConfig::JACK)
 

@@ -9,6 +9,8 @@ target_sources(TinkerbeatHostTests PRIVATE tests/support/TestMain.cpp tests/supp
 include(cmake/Vst3Host.cmake)
 tinkerbeat_make_vst3_host(TinkerbeatHostTests)
 # The host test reads the module's factory directly, through the SDK interfaces the framework ships.
+# How many times slower this build runs, for the deadlines that catch a hang (support/Deadline.h).
+target_compile_definitions(TinkerbeatHostTests PRIVATE TINKERBEAT_SLOWDOWN=${TINKERBEAT_SLOWDOWN})
 target_include_directories(TinkerbeatHostTests PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/tests"
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")

@@ -67,7 +67,9 @@ function(tinkerbeat_add_engine_test_program target)
         "${CMAKE_CURRENT_SOURCE_DIR}" # hosting/: host stand-ins shared with the benchmarks
         $<TARGET_PROPERTY:Tinkerbeat,INCLUDE_DIRECTORIES>
         $<TARGET_PROPERTY:TinkerbeatBinaryData,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>)
+    # How many times slower this build runs, for the deadlines that catch a hang (support/Deadline.h).
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Tinkerbeat,COMPILE_DEFINITIONS>
+                                                 TINKERBEAT_SLOWDOWN=${TINKERBEAT_SLOWDOWN})
     target_link_libraries(${target} PRIVATE Tinkerbeat TinkerbeatBinaryData GTest::gtest)
 endfunction()
 

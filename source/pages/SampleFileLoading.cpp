@@ -39,21 +39,15 @@ Outcome loadChosenFile (DrumProcessor& drums, EditorServices* editor, int lane, 
     if (editor != nullptr)
         editor->setLastSampleDirectory (file.getParentDirectory());
 
-    int sizeMb = 0;
-    if (drums.sampleFileTooLarge (file, &sizeMb))
+    // One read of the file judges and loads it: a size check apart would read it again, maybe changed.
+    DrumProcessor::LoadRefusal refusal;
+    if (! drums.setSlotFromFile (lane, slot, file, &refusal))
     {
+        const bool sized = refusal.reason == DrumProcessor::FileRefusal::tooLarge && refusal.sizeMb > 0;
         if (editor != nullptr)
-            editor->showFeedback (tooLargeMessage (file, sizeMb));
-        return Outcome::tooLarge;
-    }
-
-    auto refusal = DrumProcessor::FileRefusal::none;
-    juce::String kind;
-    if (! drums.setSlotFromFile (lane, slot, file, &refusal, &kind))
-    {
-        if (editor != nullptr)
-            editor->showFeedback (notLoadableMessage (file, refusal, kind));
-        return Outcome::notLoadable;
+            editor->showFeedback (sized ? tooLargeMessage (file, refusal.sizeMb)
+                                        : notLoadableMessage (file, refusal.reason, refusal.unsupportedKind));
+        return refusal.reason == DrumProcessor::FileRefusal::tooLarge ? Outcome::tooLarge : Outcome::notLoadable;
     }
 
     return Outcome::loaded;

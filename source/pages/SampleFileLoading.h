@@ -9,14 +9,14 @@
 
 class EditorServices;
 
-/** What the kit and sample pages share about putting a user's file into a slot: the chooser they open and the
-    checks a chosen file goes through before it replaces the slot's audio. */
+/** What the kit and sample pages share about putting a user's file into a slot: the chooser they open, the load
+    and the messages that report a refusal. */
 namespace SampleFileLoading
 {
 enum class Outcome
 {
     cancelled,   // the chooser gave no file: nothing happened
-    tooLarge,    // refused before decoding; reported
+    tooLarge,    // refused as too large, before decoding; reported
     notLoadable, // refused by the sample store; reported
     loaded       // the slot holds the file; the caller reports it
 };
@@ -46,7 +46,8 @@ void reportSlotChanged (EditorServices& editor, int lane, int slot, const juce::
 juce::String tooLargeMessage (const juce::File& file, int sizeMb);
 
 /** "Could not load sample: loop.wav" and why: " is empty", " is not a WAV file", " is damaged or cut short",
-    " cannot be read", " is a kind of WAV file this app does not read (64-bit float)" with the kind given. */
+    " cannot be read", " is a kind of WAV file this app does not read (64-bit float)" with the kind given, or
+    " is too large" for a file too large to be read whose audio's size is not known. */
 juce::String notLoadableMessage (const juce::File& file, DrumProcessor::FileRefusal refusal,
                                  const juce::String& unsupportedKind = {});
 } // namespace SampleFileLoading

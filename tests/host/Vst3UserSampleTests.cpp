@@ -66,23 +66,29 @@ TEST (Vst3UserSamples, FloatKickOfNanAndHugeSamplesPlaysFiniteAndBounded)
     EXPECT_LE (peak, 4.0f);
 }
 
-TEST (Vst3UserSamples, ProjectNamingWavFilesThatHungTheReaderLoadsPromptlyWithThemMissing)
+TEST (Vst3UserSamples, ProjectNamingWavFilesThatHungTheReaderLoadsPromptly)
 {
     using namespace CraftedWav;
     ScratchFolder scratch ("host-hanging-wavs");
+    // Whole audio, then a list that runs past the end of the file, as an interrupted write of its metadata leaves
+    // it: the audio plays, as other programs play it. Frames wider than the reader's decoding block: refused.
     const auto listPastTheEnd = scratch.file ("list past the end.wav");
     const auto wideFrames = scratch.file ("wide frames.wav");
-    ASSERT_TRUE (write (listPastTheEnd, goodPcm16With ({ { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block(), 1000 } })));
+    ASSERT_TRUE (write (listPastTheEnd, goodPcm16With ({ { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block(), 1000 } }, 4000)));
     ASSERT_TRUE (write (wideFrames, file ({ { "fmt ", format (1, 2881, 44100, 16) }, { "data", pcm16 (2881, 4) } })));
 
     auto instance = HostSupport::loadInstance();
     ASSERT_NE (instance, nullptr);
-    restoreWithKickFiles (*instance, { listPastTheEnd, wideFrames });
 
-    // Only the kick plays in the default pattern's first two seconds, from the slot that could not be read.
-    const auto peak = peakOrMinusOne (twoSecondsOf (*instance));
+    // Only the kick plays in the default pattern's first two seconds, from its first slot.
+    restoreWithKickFiles (*instance, { wideFrames, listPastTheEnd });
+    auto peak = peakOrMinusOne (twoSecondsOf (*instance));
     EXPECT_GE (peak, 0.0f);
     EXPECT_LT (peak, 1.0e-6f) << "the unreadable kick is silent, as a missing one is";
+
+    restoreWithKickFiles (*instance, { listPastTheEnd, wideFrames });
+    peak = peakOrMinusOne (twoSecondsOf (*instance));
+    EXPECT_GT (peak, 0.01f) << "the kick whose metadata was cut short plays its audio";
 
     // The project keeps naming the files, so that nothing of it is lost.
     juce::MemoryBlock saved;

@@ -24,7 +24,10 @@ struct ChosenSampleFiles
         writeHeaderOnly (huge, 60 * 1024 * 1024 / 4); // mono floats: 60 MiB decoded, from a 44-byte file
 
         using namespace CraftedWav;
-        write (listPastEnd, goodPcm16With ({ { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block(), 1000 } }));
+        // A list before the audio that claims more than the rest of the file: no audio can follow it.
+        write (listPastEnd, file ({ { "fmt ", format (1, 1, 44100, 16) },
+                                    { "LIST", Bytes().id ("adtl").id ("labl").u32 (8).u32 (1).text ("kick").block(), 1000 },
+                                    { "data", pcm16 (1, 100) } }));
         write (doubleFloats, file ({ { "fmt ", format (3, 1, 44100, 64) }, { "data", Bytes().zeros (800).block() } }));
     }
 

@@ -10,12 +10,18 @@
 #include <string>
 #include <thread>
 
-/** Runs `work` on the calling thread while a watchdog thread waits for it at most `seconds`. A call that never
-    returns cannot be stopped, only reported: the watchdog then fails the test, naming `what`, and ends the test
-    program at once, so that a hang shows as this test's failure rather than as the test runner's time-out. */
+#ifndef TINKERBEAT_SLOWDOWN
+ #define TINKERBEAT_SLOWDOWN 1
+#endif
+
+/** Runs `work` on the calling thread while a watchdog thread waits for it at most `seconds`, times how many times
+    slower this build runs (the sanitizer and Debug builds), as CTest's time-outs are. A call that never returns
+    cannot be stopped, only reported: the watchdog then fails the test, naming `what`, and ends the test program at
+    once, so that a hang shows as this test's failure rather than as the test runner's time-out. */
 template <typename Work>
-void finishWithin (double seconds, const std::string& what, Work&& work)
+void finishWithin (double releaseSeconds, const std::string& what, Work&& work)
 {
+    const double seconds = releaseSeconds * TINKERBEAT_SLOWDOWN;
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;

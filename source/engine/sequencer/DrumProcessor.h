@@ -5,7 +5,7 @@
 #include "engine/dsp/RelaxedAtomic.h"
 #include "engine/sequencer/BuiltInKit.h"
 #include "engine/sequencer/SampleDecoding.h"
-#include "engine/sequencer/WavFileCheck.h"
+#include "engine/sequencer/UserSampleFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -278,30 +278,21 @@ public:
         are ignored. */
     void setSlotFromBaked (int lane, int slot, int variant);
 
-    /** True when the file would decode to more than 50 MiB; `sizeMb`, when given, then receives the size in
-        whole MiB, rounded up. False for anything that is not a decodable regular file. */
+    /** True when the file would decode to more than 50 MiB, or is too large to be read at all; `sizeMb`, when
+        given, then receives the decoded size in whole MiB, rounded up (0 when the file's head does not tell it).
+        False for anything that is not a decodable regular file. Reads the file once, as a load does. */
     bool sampleFileTooLarge (const juce::File& file, int* sizeMb);
 
-    /** Why a user file was refused, for the message that tells the user. */
-    enum class FileRefusal
-    {
-        none,        // not refused (or a bad slot index, which is not the file's fault)
-        unreadable,  // no existing regular file at that path
-        empty,       // no bytes, or a header with no audio behind it
-        notWav,      // no decoder accepts it
-        damaged,     // a broken or cut-short structure, a header no sample rate can be read from, or less audio
-                     // data than the header claims
-        unsupported, // a well-formed WAV file of a kind this app does not read (an encoding, too many channels)
-        tooLarge     // would decode to more than 50 MiB
-    };
+    /** Why a user file was refused, and what the message about it needs. */
+    using FileRefusal = UserSampleFile::Refusal;
+    using LoadRefusal = UserSampleFile::LoadRefusal;
 
-    /** Loads a user file into a slot with default settings. False, leaving the slot as it was, for a bad
-        index, a path that is not an existing regular file, a file no decoder accepts, a damaged or unsupported
-        WAV file, one with no audio or with less audio data than its header claims, or one that would decode to
-        more than 50 MiB; `refusal`, when given, then receives the reason, and `unsupportedKind`, for an
-        unsupported file, what kind it is ("64-bit float"). */
-    bool setSlotFromFile (int lane, int slot, const juce::File& file, FileRefusal* refusal = nullptr,
-                          juce::String* unsupportedKind = nullptr);
+    /** Loads a user file into a slot with default settings, reading the file once. False, leaving the slot as it
+        was, for a bad index, a path that is not an existing regular file, a file no decoder accepts, a damaged or
+        unsupported WAV file, one with no audio or with less audio data than its header claims, or one that would
+        decode to more than 50 MiB; `refusal`, when given, then receives the reason with what its message needs
+        (the kind of an unsupported file, the size of one too large). */
+    bool setSlotFromFile (int lane, int slot, const juce::File& file, LoadRefusal* refusal = nullptr);
 
     /** The file a stored path names, or an empty juce::File for a path that is not absolute: a relative path
         must never be resolved against the working directory. Use this instead of juce::File (path). */
@@ -470,9 +461,6 @@ private:
     void startLaneVoice (int lane, int slot, float velocity) noexcept;
     void stopLaneVoice (int lane) noexcept;
 
-    /** The one door through which a user's file reaches a decoder: a regular file only, and a WAV file only
-        once our own check of its structure has passed it (`check`, when given, receives that check). */
-    std::unique_ptr<juce::AudioFormatReader> openUserFile (const juce::File& file, WavFileCheck::Result* check = nullptr);
     void installSlot (int lane, int slot, SampleAudio& audio, juce::String& name,
                       juce::String& sourcePath, double sampleRate, bool missing);
 

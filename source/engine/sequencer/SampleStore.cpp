@@ -1,6 +1,5 @@
 #include "engine/sequencer/DrumProcessor.h"
 
-#include "engine/files/FileChecks.h"
 #include "engine/sequencer/SampleDecoding.h"
 
 #include <algorithm>
@@ -10,25 +9,6 @@
 namespace
 {
 constexpr int kLongestSlotName = 20;
-
-using FileChecks::isRegularFile;
-
-/** For formats that store samples as they are, the file must hold at least the data its header claims. */
-bool holdsClaimedData (const juce::AudioFormatReader& reader, const juce::File& file)
-{
-    const auto format = reader.getFormatName();
-    if (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName())
-        return true;
-
-    const auto bytesPerFrame = (std::int64_t) reader.numChannels * (std::int64_t) (reader.bitsPerSample / 8);
-    if (bytesPerFrame <= 0)
-        return false;
-
-    if (reader.lengthInSamples > std::numeric_limits<std::int64_t>::max() / bytesPerFrame)
-        return false;
-
-    return file.getSize() >= reader.lengthInSamples * bytesPerFrame;
-}
 
 /** The file name without folders and extension, for a path written on any system. */
 juce::String stemOfPath (const juce::String& path)
@@ -204,109 +184,37 @@ void DrumProcessor::setSlotFromBaked (int lane, int slot, int variant)
     installSlot (lane, slot, audio, name, path, source.sampleRate, false);
 }
 
-std::unique_ptr<juce::AudioFormatReader> DrumProcessor::openUserFile (const juce::File& file, WavFileCheck::Result* check)
-{
-    if (check != nullptr)
-        *check = {};
-
-    if (! isRegularFile (file))
-        return nullptr;
-
-    // The framework's WAV reader can be kept reading for ever, or made to overflow, by what a damaged file says
-    // about itself: it sees a WAV file only once our own bounded pass has found it safe. Other files reach their
-    // readers as before.
-    const auto verdict = WavFileCheck::checkFile (file);
-    if (check != nullptr)
-        *check = verdict;
-
-    if (verdict.verdict == WavFileCheck::Verdict::damaged || verdict.verdict == WavFileCheck::Verdict::unsupported)
-        return nullptr;
-
-    return std::unique_ptr<juce::AudioFormatReader> (formatManager.createReaderFor (file));
-}
-
 bool DrumProcessor::sampleFileTooLarge (const juce::File& file, int* sizeMb)
 {
-    const auto reader = openUserFile (file);
-    if (reader == nullptr)
-        return false;
-
-    const auto bytes = SampleDecoding::decodedBytes ((int) reader->numChannels, reader->lengthInSamples);
-    if (bytes <= kMaxSampleBytes)
+    const auto read = UserSampleFile::read (formatManager, file, false);
+    if (read.refusal.reason != FileRefusal::tooLarge)
         return false;
 
     if (sizeMb != nullptr)
-    {
-        constexpr std::int64_t mebibyte = 1024 * 1024;
-        const auto wholeMb = bytes / mebibyte + (bytes % mebibyte != 0 ? 1 : 0);
-        *sizeMb = (int) std::min<std::int64_t> (wholeMb, std::numeric_limits<int>::max());
-    }
-
+        *sizeMb = read.refusal.sizeMb;
     return true;
 }
 
-bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file, FileRefusal* refusal,
-                                     juce::String* unsupportedKind)
+bool DrumProcessor::setSlotFromFile (int lane, int slot, const juce::File& file, LoadRefusal* refusal)
 {
-    const auto refuse = [refusal] (FileRefusal why)
-    {
-        if (refusal != nullptr)
-            *refusal = why;
-        return false;
-    };
-
-    if (unsupportedKind != nullptr)
-        unsupportedKind->clear();
+    if (refusal != nullptr)
+        *refusal = {};
 
     if (! isValidLane (lane) || ! isValidSlot (slot))
-        return refuse (FileRefusal::none);
+        return false;
 
-    if (! isRegularFile (file))
-        return refuse (FileRefusal::unreadable);
-
-    if (file.getSize() == 0)
-        return refuse (FileRefusal::empty);
-
-    WavFileCheck::Result check;
-    auto reader = openUserFile (file, &check);
-    if (reader == nullptr)
+    auto read = UserSampleFile::read (formatManager, file, true);
+    if (read.refusal.reason != FileRefusal::none)
     {
-        if (check.verdict == WavFileCheck::Verdict::unsupported)
-        {
-            if (unsupportedKind != nullptr)
-                *unsupportedKind = check.kind;
-            return refuse (FileRefusal::unsupported);
-        }
-
-        // A WAV file whose structure passed our check but which the framework still refuses is damaged too.
-        return refuse (check.verdict == WavFileCheck::Verdict::notWav ? FileRefusal::notWav : FileRefusal::damaged);
+        if (refusal != nullptr)
+            *refusal = read.refusal;
+        return false;
     }
 
-    if (! SampleDecoding::isUsableRate (reader->sampleRate))
-        return refuse (FileRefusal::damaged);
-
-    if (reader->numChannels == 0 || reader->lengthInSamples <= 0)
-        return refuse (FileRefusal::empty);
-
-    if (SampleDecoding::decodedBytes ((int) reader->numChannels, reader->lengthInSamples) > kMaxSampleBytes)
-        return refuse (FileRefusal::tooLarge);
-
-    if (! holdsClaimedData (*reader, file))
-        return refuse (FileRefusal::damaged);
-
-    auto decoded = SampleDecoding::decodeWhole (*reader);
-    if (decoded.getNumSamples() == 0)
-        return refuse (FileRefusal::damaged);
-
-    SampleAudio audio (std::move (decoded)); // a user's sample gets a buffer of its own
-    const double sampleRate = reader->sampleRate;
-    reader.reset(); // close the file before the slot changes hands
-
+    SampleAudio audio (std::move (read.audio)); // a user's sample gets a buffer of its own
     auto name = slotNameForFile (file);
     auto path = file.getFullPathName();
-    installSlot (lane, slot, audio, name, path, sampleRate, false);
-    if (refusal != nullptr)
-        *refusal = FileRefusal::none;
+    installSlot (lane, slot, audio, name, path, read.sampleRate, false);
     return true;
 }
 

@@ -376,9 +376,10 @@ TEST_F (SampleStore, HeaderClaimingGigabytesIsTooLargeWithoutOverflow)
     EXPECT_EQ (sizeMb, 16384); // 2 channels x about 2^31 frames x 4 bytes, rounded up to MiB
 
     const SlotSnapshot before (drum.slots[1][0]);
-    auto refusal = DrumProcessor::FileRefusal::none;
+    DrumProcessor::LoadRefusal refusal;
     EXPECT_FALSE (drum.setSlotFromFile (1, 0, huge, &refusal));
-    EXPECT_EQ (refusal, DrumProcessor::FileRefusal::tooLarge);
+    EXPECT_EQ (refusal.reason, DrumProcessor::FileRefusal::tooLarge);
+    EXPECT_EQ (refusal.sizeMb, 16384) << "the load reports the size it refused, as the size check does";
     EXPECT_TRUE (SlotSnapshot (drum.slots[1][0]) == before);
 }
 
@@ -426,9 +427,9 @@ TEST_F (SampleStore, UnusableFilesAreRefusedWithTheirReasonAndLeaveTheSlotAlone)
         int sizeMb = -1;
         EXPECT_FALSE (drum.sampleFileTooLarge (c.file, &sizeMb)) << c.what;
         EXPECT_EQ (sizeMb, -1) << c.what;
-        auto refusal = Refusal::none;
+        DrumProcessor::LoadRefusal refusal;
         EXPECT_FALSE (drum.setSlotFromFile (2, 3, c.file, &refusal)) << c.what;
-        EXPECT_EQ (refusal, c.why) << c.what;
+        EXPECT_EQ (refusal.reason, c.why) << c.what;
         EXPECT_TRUE (SlotSnapshot (drum.slots[2][3]) == before) << c.what;
     }
 }

@@ -1,9 +1,10 @@
 // User WAV files the framework's reader must never see as they are: damaged structures that kept it reading for
-// ever or overflowed its arithmetic, valid encodings it cannot decode, and float samples that are not sound.
-// Every file is refused promptly with a true reason, or loads, through each door a file comes in by.
+// ever or overflowed its arithmetic, valid encodings it cannot decode, and float samples that are not sound; and
+// the files other programs write and read that must load as they load them. Every file is refused promptly with a
+// true reason, or loads with the frames other programs play, through each door a file comes in by.
 
 #include "engine/processor/PluginProcessor.h"
-#include "engine/sequencer/WavFileCheck.h"
+#include "engine/sequencer/UserSampleFile.h"
 #include "pages/SampleFileLoading.h"
 #include "support/CraftedWav.h"
 #include "support/Deadline.h"
@@ -15,6 +16,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+
+#if ! JUCE_WINDOWS
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -34,6 +40,21 @@ juce::MemoryBlock adtl (const Bytes& subChunks) { return Bytes().id ("adtl").app
 juce::MemoryBlock ds64 (std::uint64_t riffSize, std::uint64_t dataSize)
 {
     return Bytes().u64 (riffSize).u64 (dataSize).u64 (0).u32 (0).block();
+}
+
+/** A plain 16-bit mono file at 44.1 kHz whose given chunks come between its format and its 100 frames of audio. */
+juce::MemoryBlock pcm16After (std::vector<Chunk> before)
+{
+    std::vector<Chunk> chunks { { "fmt ", format (1, 1, 44100, 16) } };
+    chunks.insert (chunks.end(), before.begin(), before.end());
+    chunks.push_back ({ "data", pcm16 (1, 100) });
+    return file (chunks);
+}
+
+/** The value the last sample of `pcm16 (channels, frames)` decodes to, on its last channel. */
+float lastRampSample (int channels, int frames)
+{
+    return (float) (((frames * channels - 1) % 200) * 40) / 32768.0f;
 }
 
 /** What the framework's own writer makes of a short tone in another format. The tone stays above zero: the
@@ -78,9 +99,17 @@ struct SlotLook
     juce::String name, path;
     std::uint64_t generation;
 };
+
+/** The message a page shows for a refused load. */
+juce::String refusalMessage (const juce::File& file, const DrumProcessor::LoadRefusal& refusal)
+{
+    if (refusal.reason == Refusal::tooLarge && refusal.sizeMb > 0)
+        return SampleFileLoading::tooLargeMessage (file, refusal.sizeMb);
+    return SampleFileLoading::notLoadableMessage (file, refusal.reason, refusal.unsupportedKind);
+}
 } // namespace
 
-TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReason)
+TEST (UserWavFiles, EachShapeIsRefusedPromptlyWithItsTrueReasonOrLoadsTheFramesOtherProgramsPlay)
 {
     ScopedFreshHome home;
     ScratchFolder scratch ("user-wav");
@@ -97,35 +126,47 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
     };
     const auto unknownGuid = Bytes().u32 (0x12345678).u16 (0x9abc).u16 (0xdef0).u32 (0x01020304).u32 (0x05060708);
     const auto ambisonicPcm = Bytes().u32 (1).u16 (0x0721).u16 (0x11d3).u8 (0x86).u8 (0x44).u8 (0xc8).u8 (0xc1).u8 (0xca).zeros (3);
+    const auto labelledKick = adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick"));
+    const auto infoList = Bytes().id ("INFO").id ("INAM").u32 (5).text ("kick").u8 (0).u8 (0).block();
 
     // Three bytes after the last chunk, inside the size the RIFF header claims: no chunk header fits in them.
     auto strayBytes = Bytes().append (goodPcm16With()).text ("xyz").block();
     const auto riffSize = (std::uint32_t) strayBytes.getSize() - 8;
     strayBytes.copyFrom (&riffSize, 4, 4);
 
+    // Written to a pipe: the sizes are left unset, and the audio (here 9,200 bytes, 2,300 stereo frames, and a byte
+    // of a frame cut off) runs to the end of the file.
+    const auto streamed = file ({ { "fmt ", format (1, 2, 44100, 16) },
+                                  { "data", Bytes().append (pcm16 (2, 2300)).u8 (7).block(), 0xffffffffLL, false } },
+                                "RIFF", 0xffffffffLL);
+    // A recorder stopped before it could finish its header: a data size of 0, a RIFF size of the header alone.
+    const auto unfinished = file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 3000), 0 } }, "RIFF", 36);
+
     const struct
     {
         const char* what;
         juce::MemoryBlock bytes;
-        Refusal why;       // none: the file loads
-        juce::String kind = {}; // for an unsupported file
+        Refusal why;                      // none: the file loads
+        juce::String kind = {};           // for an unsupported file
+        int frames = 0;                   // for a file that loads: the frames its slot plays
+        int sizeMb = 0;                   // for a file too large: the size its message says
+        std::optional<float> last = {};   // for a file that loads: its last sample, where it matters
     } cases[] = {
-        // Broken structures: damaged or cut short.
-        { "a LIST/adtl chunk running past the end of the file",
-          goodPcm16With ({ { "LIST", adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick")), 1000 } }, 80), Refusal::damaged },
-        { "an adtl list ending in a cut sub-chunk header, its pad byte missing at the end of the file",
-          goodPcm16With ({ { "LIST", Bytes().append (adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick"))).text ("x").block(), -1, false } }),
+        // Broken structures before the audio: damaged or cut short.
+        { "a LIST/adtl chunk before the audio, running past the end of the file",
+          pcm16After ({ { "LIST", labelledKick, 1000 } }), Refusal::damaged },
+        { "an adtl labl size of 2^31 before the audio", pcm16After ({ { "LIST", adtl (Bytes().id ("labl").u32 (0x80000000u).u32 (1).text ("kick")) } }),
           Refusal::damaged },
-        { "an adtl labl size of 2^31", goodPcm16With ({ { "LIST", adtl (Bytes().id ("labl").u32 (0x80000000u).u32 (1).text ("kick")) } }),
+        { "a bext chunk size of 2^31 before the audio", pcm16After ({ { "bext", Bytes().zeros (602).block(), 0x80000000LL } }), Refusal::damaged },
+        { "labl sub-chunks too short for their cue identifier, before the audio", pcm16After ({ { "LIST", adtl (shortLabels) } }), Refusal::damaged },
+        { "an unknown chunk before the audio, running past the end of the file", pcm16After ({ { "JUNK", Bytes().zeros (10).block(), 5000 } }),
           Refusal::damaged },
-        { "a bext chunk size of 2^31", goodPcm16With ({ { "bext", Bytes().zeros (602).block(), 0x80000000LL } }), Refusal::damaged },
-        { "labl sub-chunks too short for their cue identifier", goodPcm16With ({ { "LIST", adtl (shortLabels) } }), Refusal::damaged },
         { "a second format chunk, of 2,881 channels",
           file ({ { "fmt ", format (1, 1, 44100, 16) }, { "fmt ", format (1, 2881, 44100, 16) }, { "data", pcm16 (2881, 2) } }), Refusal::damaged },
         { "a format chunk shorter than its fields", withFormat (Bytes().u16 (1).u16 (1).u32 (44100).u32 (88200).u16 (2).block()), Refusal::damaged },
         { "a rate that reads as -1 under a sample wider than 64 bits",
           withFormat (Bytes().u16 (1).u16 (1).u32 (0xffffffffu).u32 (0x80000000u).u16 (2).u16 (100).block()), Refusal::damaged },
-        { "a data chunk running past the end of the file", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 10), 2000 } }),
+        { "a data size that is set and runs past the end of the file", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 10), 2000 } }),
           Refusal::damaged },
         { "an RF64 data size running past the end of the file",
           file ({ { "ds64", ds64 (1ull << 40, 2000) }, { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100), 0xffffffffLL } },
@@ -165,30 +206,59 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
         { "the all-speakers channel mask", withFormat (extensibleFormat (2, 44100, 16, taggedSubFormat (1), 0x80000000u), pcm16 (2, 10)),
           Refusal::unsupported, "the all-speakers channel mask" },
 
+        // Sizes the header leaves unset are the audio to the end of the file; only those two forms of them.
+        { "a streamed file of 9 KB, its RIFF and data sizes 0xFFFFFFFF", streamed, Refusal::none, {}, 2300, 0, lastRampSample (2, 2300) },
+        { "a data size of 0 under a RIFF size of the header alone, the audio after it", unfinished, Refusal::none, {}, 3000, 0,
+          lastRampSample (1, 3000) },
+        { "a data size of 0xFFFFFFFF under a RIFF size that is set", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100), 0xffffffffLL } }),
+          Refusal::tooLarge, {}, 0, 8192 },
+        { "a data size of 0 under a RIFF size that counts the audio after it", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100), 0 } }),
+          Refusal::empty },
+
+        // Whole audio followed by metadata the reader could not read safely: the audio loads, the rest is left out.
+        { "a LIST/INFO chunk after the audio, running past the end of the file", goodPcm16With ({ { "LIST", infoList, 400 } }), Refusal::none, {}, 100 },
+        { "a bext chunk after the audio, running past the end of the file", goodPcm16With ({ { "bext", Bytes().zeros (100).block(), 602 } }),
+          Refusal::none, {}, 100 },
+        { "an smpl chunk after the audio, running past the end of the file", goodPcm16With ({ { "smpl", Bytes().zeros (20).block(), 60 } }),
+          Refusal::none, {}, 100 },
+        { "a LIST/adtl chunk after the audio, running past the end of the file", goodPcm16With ({ { "LIST", labelledKick, 1000 } }, 80),
+          Refusal::none, {}, 80, 0, lastRampSample (1, 80) },
+        { "an adtl list after the audio ending in a cut sub-chunk header, its pad byte missing at the end of the file",
+          goodPcm16With ({ { "LIST", Bytes().append (labelledKick).text ("x").block(), -1, false } }), Refusal::none, {}, 100 },
+        { "an adtl labl size of 2^31 after the audio", goodPcm16With ({ { "LIST", adtl (Bytes().id ("labl").u32 (0x80000000u).u32 (1).text ("kick")) } }),
+          Refusal::none, {}, 100 },
+        { "a bext chunk size of 2^31 after the audio", goodPcm16With ({ { "bext", Bytes().zeros (602).block(), 0x80000000LL } }), Refusal::none, {}, 100 },
+        { "labl sub-chunks too short for their cue identifier, after the audio", goodPcm16With ({ { "LIST", adtl (shortLabels) } }),
+          Refusal::none, {}, 100 },
+
         // Files that load, as they always did.
         { "16-bit PCM among INFO, adtl, cue, smpl, bext, acid and odd-sized chunks",
-          goodPcm16With ({ { "LIST", Bytes().id ("INFO").id ("INAM").u32 (5).text ("kick").u8 (0).u8 (0).block() },
+          goodPcm16With ({ { "LIST", infoList },
                            { "LIST", adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick").id ("note").u32 (5).u32 (1).text ("x").u8 (0)
                                                .id ("ltxt").u32 (20).u32 (1).u32 (10).zeros (12)) },
                            { "cue ", Bytes().u32 (1).zeros (24).block() }, { "smpl", Bytes().zeros (36).block() },
                            { "bext", Bytes().zeros (602).block() }, { "acid", Bytes().zeros (24).block() }, { "JUNK", Bytes().text ("odd").block() } }),
-          Refusal::none },
-        { "8-bit PCM", withFormat (format (1, 1, 44100, 8)), Refusal::none },
-        { "24-bit PCM", withFormat (format (1, 2, 44100, 24), pcm16 (3, 100)), Refusal::none },
-        { "32-bit PCM", withFormat (format (1, 1, 44100, 32), pcm16 (2, 100)), Refusal::none },
-        { "32-bit float", withFormat (format (3, 1, 44100, 32), floats ({ 0.5f, -0.5f, 0.25f })), Refusal::none },
-        { "extensible 24-bit PCM", withFormat (extensibleFormat (2, 48000, 24, taggedSubFormat (1), 0x3), pcm16 (3, 60)), Refusal::none },
-        { "ambisonic extensible PCM", withFormat (extensibleFormat (4, 48000, 16, ambisonicPcm), pcm16 (4, 60)), Refusal::none },
-        { "64 channels of 32-bit float, the most a sample may have", withFormat (format (3, 64, 44100, 32), pcm16 (128, 10)), Refusal::none },
+          Refusal::none, {}, 100 },
+        { "8-bit PCM", withFormat (format (1, 1, 44100, 8)), Refusal::none, {}, 200 },
+        { "24-bit PCM", withFormat (format (1, 2, 44100, 24), pcm16 (3, 100)), Refusal::none, {}, 100 },
+        { "32-bit PCM", withFormat (format (1, 1, 44100, 32), pcm16 (2, 100)), Refusal::none, {}, 100 },
+        { "32-bit float", withFormat (format (3, 1, 44100, 32), floats ({ 0.5f, -0.5f, 0.25f })), Refusal::none, {}, 3, 0, 0.25f },
+        { "extensible 24-bit PCM", withFormat (extensibleFormat (2, 48000, 24, taggedSubFormat (1), 0x3), pcm16 (3, 60)), Refusal::none, {}, 60 },
+        { "extensible PCM with every speaker's bit in its mask", withFormat (extensibleFormat (2, 44100, 16, taggedSubFormat (1), 0xffffffffu), pcm16 (2, 50)),
+          Refusal::none, {}, 50 },
+        { "extensible PCM with the top bit and two speakers in its mask",
+          withFormat (extensibleFormat (2, 44100, 16, taggedSubFormat (1), 0x80000003u), pcm16 (2, 50)), Refusal::none, {}, 50 },
+        { "ambisonic extensible PCM", withFormat (extensibleFormat (4, 48000, 16, ambisonicPcm), pcm16 (4, 60)), Refusal::none, {}, 60 },
+        { "64 channels of 32-bit float, the most a sample may have", withFormat (format (3, 64, 44100, 32), pcm16 (128, 10)), Refusal::none, {}, 10 },
         { "an odd-sized data chunk whose pad byte is missing at the end",
-          file ({ { "fmt ", format (1, 1, 44100, 8) }, { "data", Bytes().zeros (101).block(), -1, false } }), Refusal::none },
+          file ({ { "fmt ", format (1, 1, 44100, 8) }, { "data", Bytes().zeros (101).block(), -1, false } }), Refusal::none, {}, 101 },
         { "a RIFF size past the end, as a recording cut off leaves it", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100) } },
                                                                           "RIFF", 0xffffffffLL),
-          Refusal::none },
+          Refusal::none, {}, 100 },
         { "RF64 with its ds64 chunk", file ({ { "ds64", ds64 (1ull << 40, 200) }, { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100), 0xffffffffLL } },
                                             "RF64", 0xffffffffLL),
-          Refusal::none },
-        { "three stray bytes after the last chunk", strayBytes, Refusal::none },
+          Refusal::none, {}, 100 },
+        { "three stray bytes after the last chunk", strayBytes, Refusal::none, {}, 100 },
     };
 
     TinkerbeatAudioProcessor processor;
@@ -205,34 +275,43 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
         finishWithin (kDeadlineSeconds, std::string (c.what) + ": the size check", [&]
         {
             int sizeMb = -1;
-            EXPECT_FALSE (drums.sampleFileTooLarge (file, &sizeMb));
-            EXPECT_EQ (sizeMb, -1);
+            EXPECT_EQ (drums.sampleFileTooLarge (file, &sizeMb), c.why == Refusal::tooLarge);
+            EXPECT_EQ (sizeMb, c.why == Refusal::tooLarge ? c.sizeMb : -1);
         });
 
         drums.resetSlotToDefault (2, 3);
         const SlotLook before (drums.slots[2][3]);
-        auto refusal = Refusal::none;
-        juce::String kind ("left over");
+        DrumProcessor::LoadRefusal refusal;
+        refusal.unsupportedKind = "left over";
 
         finishWithin (kDeadlineSeconds, std::string (c.what) + ": a load", [&]
         {
-            EXPECT_EQ (drums.setSlotFromFile (2, 3, file, &refusal, &kind), ! refused);
+            EXPECT_EQ (drums.setSlotFromFile (2, 3, file, &refusal), ! refused);
         });
 
-        EXPECT_EQ (refusal, c.why);
-        EXPECT_EQ (kind, c.kind);
+        EXPECT_EQ (refusal.reason, c.why);
+        EXPECT_EQ (refusal.unsupportedKind, c.kind);
+        EXPECT_EQ (refusal.sizeMb, c.sizeMb);
 
         if (refused)
         {
             EXPECT_TRUE (SlotLook (drums.slots[2][3]) == before) << "a refused file leaves the slot as it was";
-            const auto reason = c.why == Refusal::damaged ? juce::String (" is damaged or cut short")
-                                                          : " is a kind of WAV file this app does not read (" + c.kind + ")";
-            EXPECT_EQ (SampleFileLoading::notLoadableMessage (file, refusal, kind), "Could not load sample: " + file.getFileName() + reason);
+            const auto name = file.getFileName();
+            const auto message = c.why == Refusal::damaged       ? "Could not load sample: " + name + " is damaged or cut short"
+                               : c.why == Refusal::unsupported ? "Could not load sample: " + name + " is a kind of WAV file this app does not read (" + c.kind + ")"
+                               : c.why == Refusal::empty       ? "Could not load sample: " + name + " is empty"
+                                                               : "Sample too large: " + name + " needs " + juce::String (c.sizeMb) + " MB decoded (limit 50 MB)";
+            EXPECT_EQ (refusalMessage (file, refusal), message);
         }
         else
         {
+            const auto& audio = drums.slots[2][3].audio;
             EXPECT_EQ (drums.getSlotSourcePath (2, 3), file.getFullPathName());
-            EXPECT_FALSE (drums.isSlotEmpty (2, 3));
+            EXPECT_EQ (audio.getNumSamples(), c.frames) << "the frames the slot plays";
+            if (c.last.has_value() && audio.getNumSamples() > 0)
+            {
+                EXPECT_FLOAT_EQ (audio.getSample (audio.getNumChannels() - 1, audio.getNumSamples() - 1), *c.last) << "the file's last frame plays";
+            }
         }
 
         finishWithin (kDeadlineSeconds, std::string (c.what) + ": a state restore", [&]
@@ -246,6 +325,95 @@ TEST (UserWavFiles, DamagedOrUnreadableKindsAreRefusedPromptlyWithTheirTrueReaso
         EXPECT_EQ (processor.missingSamples, refused ? juce::StringArray (file.getFileName()) : juce::StringArray());
     }
 }
+
+TEST (UserWavFiles, StreamThatDeliversLessThanItsLengthIsJudgedPromptlyOnWhatItDelivered)
+{
+    // A file that gets shorter while it loads (a program writing it again) reports one length and then delivers
+    // less: the read ends where the bytes end, and the check and the reader judge those same bytes.
+    struct ShrinkingFile : juce::InputStream
+    {
+        ShrinkingFile (juce::MemoryBlock delivered, juce::int64 reported) : bytes (std::move (delivered)), length (reported) {}
+        juce::int64 getTotalLength() override { return length; }
+        bool isExhausted() override { return position >= (juce::int64) bytes.getSize(); }
+        juce::int64 getPosition() override { return position; }
+        bool setPosition (juce::int64 p) override { position = juce::jlimit ((juce::int64) 0, length, p); return true; }
+        int read (void* destination, int count) override
+        {
+            const auto n = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, (juce::int64) bytes.getSize() - position);
+            if (n > 0)
+                std::memcpy (destination, static_cast<const char*> (bytes.getData()) + position, (size_t) n);
+            position += n;
+            return n;
+        }
+
+        juce::MemoryBlock bytes;
+        juce::int64 length, position = 0;
+    };
+
+    // Cut within an adtl list, whose walk once stood still where a read gave nothing.
+    const auto whole = goodPcm16With ({ { "LIST", adtl (Bytes().id ("labl").u32 (8).u32 (1).text ("kick").id ("note").u32 (8).u32 (2).text ("snar")) } });
+    const auto cutInList = juce::MemoryBlock (whole.getData(), whole.getSize() - 6);
+    const auto cutInAudio = juce::MemoryBlock (whole.getData(), 44 + 120);
+
+    const struct { const char* what; juce::MemoryBlock delivered; Refusal why; int frames; } cases[] = {
+        { "all of it", whole, Refusal::none, 100 },
+        { "cut inside the list after the audio", cutInList, Refusal::none, 100 },
+        { "cut inside the audio", cutInAudio, Refusal::damaged, 0 },
+        { "nothing", {}, Refusal::empty, 0 },
+    };
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ShrinkingFile stream (c.delivered, (juce::int64) whole.getSize() + 100000);
+        UserSampleFile::Read read;
+        finishWithin (kDeadlineSeconds, c.what, [&] { read = UserSampleFile::read (formats, stream, juce::File ("/samples/kick.wav"), true); });
+        EXPECT_EQ (read.refusal.reason, c.why);
+        EXPECT_EQ (read.audio.getNumSamples(), c.frames);
+    }
+}
+
+#if ! JUCE_WINDOWS
+TEST (UserWavFiles, FileLargerThanTheReadLimitIsRefusedAsTooLargeFromItsHead)
+{
+    // Files of 3 GiB of which only the head is written; the rest of each is a hole that reads as zeros.
+    ScratchFolder scratch ("large-wav");
+    constexpr juce::int64 fileSize = 3LL << 30;
+    const auto sparse = [&] (const char* name, const juce::MemoryBlock& head)
+    {
+        const auto file = scratch.file (name);
+        EXPECT_TRUE (write (file, head));
+        EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) fileSize), 0);
+        return file;
+    };
+
+    // Stereo 16-bit audio filling the file: (3 GiB - 44) / 4 frames, 8 bytes each as floats.
+    const auto longRecording = sparse ("long recording.wav", file ({ { "fmt ", format (1, 2, 44100, 16) }, { "data", {}, fileSize - 44 } }));
+    const auto audioMb = (int) (((fileSize - 44) / 4 * 8 + (1 << 20) - 1) >> 20);
+    // A short sound followed by 2 GiB of metadata, which the reader would take into an int.
+    const auto hugeMetadata = sparse ("huge metadata.wav", goodPcm16With ({ { "bext", {}, 0x80000000LL } }));
+
+    const struct { juce::File file; int sizeMb; juce::String message; } cases[] = {
+        { longRecording, audioMb, "Sample too large: long recording.wav needs " + juce::String (audioMb) + " MB decoded (limit 50 MB)" },
+        { hugeMetadata, 0, "Could not load sample: huge metadata.wav is too large" },
+    };
+
+    TinkerbeatAudioProcessor processor;
+    auto& drums = processor.drumProcessor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        DrumProcessor::LoadRefusal refusal;
+        finishWithin (kDeadlineSeconds, "a load", [&] { EXPECT_FALSE (drums.setSlotFromFile (0, 0, c.file, &refusal)); });
+        EXPECT_EQ (refusal.reason, Refusal::tooLarge);
+        EXPECT_EQ (refusal.sizeMb, c.sizeMb);
+        EXPECT_EQ (refusalMessage (c.file, refusal), c.message);
+    }
+}
+#endif
 
 TEST (UserWavFiles, OtherFormatsStillReachTheirReaders)
 {
@@ -264,50 +432,11 @@ TEST (UserWavFiles, OtherFormatsStillReachTheirReaders)
         const auto file = scratch.file (c.name);
         ASSERT_GT (c.bytes.getSize(), 0u) << c.name;
         ASSERT_TRUE (write (file, c.bytes));
-        auto refusal = Refusal::damaged;
+        DrumProcessor::LoadRefusal refusal;
+        refusal.reason = Refusal::damaged;
         EXPECT_TRUE (processor.drumProcessor.setSlotFromFile (1, 1, file, &refusal)) << c.name;
-        EXPECT_EQ (refusal, Refusal::none) << c.name;
+        EXPECT_EQ (refusal.reason, Refusal::none) << c.name;
         EXPECT_EQ (processor.drumProcessor.slots[1][1].audio.getNumSamples(), 500) << c.name;
-    }
-}
-
-TEST (UserWavFiles, MetadataOfTwoGibibytesInALargerFileIsRefusedBeforeTheReaderOverflows)
-{
-    // A file larger than 2 GiB, of which only the header is stored: the rest reads as zeros.
-    struct LargeFile : juce::InputStream
-    {
-        explicit LargeFile (juce::MemoryBlock start) : head (std::move (start)) {}
-        juce::int64 getTotalLength() override { return 3LL << 30; }
-        bool isExhausted() override { return position >= getTotalLength(); }
-        juce::int64 getPosition() override { return position; }
-        bool setPosition (juce::int64 p) override { position = juce::jlimit ((juce::int64) 0, getTotalLength(), p); return true; }
-        int read (void* destination, int count) override
-        {
-            const auto n = (int) std::min<juce::int64> (count, getTotalLength() - position);
-            auto* out = static_cast<char*> (destination);
-            for (int i = 0; i < n; ++i)
-                out[i] = position + i < (juce::int64) head.getSize() ? static_cast<const char*> (head.getData())[position + i] : 0;
-            position += n;
-            return n;
-        }
-
-        juce::MemoryBlock head;
-        juce::int64 position = 0;
-    };
-
-    const struct { const char* id; std::uint32_t size; WavFileCheck::Verdict verdict; } cases[] = {
-        { "bext", 0x80000000u, WavFileCheck::Verdict::unsupported },
-        { "LIST", 0x80000000u, WavFileCheck::Verdict::unsupported },
-        { "smpl", 0x7fffffffu, WavFileCheck::Verdict::readable },
-        { "JUNK", 0x80000000u, WavFileCheck::Verdict::readable }, // skipped, never read
-    };
-
-    for (const auto& c : cases)
-    {
-        LargeFile stream (goodPcm16With ({ { c.id, {}, (std::int64_t) c.size } }));
-        const auto result = WavFileCheck::check (stream);
-        EXPECT_EQ (result.verdict, c.verdict) << c.id;
-        EXPECT_EQ (result.kind, c.verdict == WavFileCheck::Verdict::unsupported ? "metadata of 2 GiB or more" : "") << c.id;
     }
 }
 

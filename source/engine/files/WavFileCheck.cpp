@@ -1,7 +1,6 @@
-#include "engine/sequencer/WavFileCheck.h"
+#include "engine/files/WavFileCheck.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -11,6 +10,13 @@ namespace
 {
 /** The framework's reader sizes the chunks it takes into memory as int: a chunk must stay below 2 GiB. */
 constexpr std::int64_t kLargestInMemoryChunk = std::numeric_limits<int>::max();
+
+/** The size a writer leaves in a header it could not go back to, writing to a pipe. */
+constexpr std::uint32_t kUnsetSize = 0xffffffffu;
+
+/** The channel mask of all speakers, its top bit alone: the reader takes the mask as an int, where this one is the
+    most negative, and negates it. Every other mask, with the top bit or without, it reads. */
+constexpr std::uint32_t kAllSpeakersMask = 0x80000000u;
 
 using Bytes = const std::uint8_t*;
 
@@ -23,22 +29,18 @@ std::int64_t le64 (Bytes p) { return (std::int64_t) ((std::uint64_t) le32 (p) | 
 Result damaged() { return { Verdict::damaged, {} }; }
 Result unsupported (const juce::String& kind) { return { Verdict::unsupported, kind }; }
 
-/** Reads at given places of a stream, never beyond its end. */
-class Reader
+/** The file's bytes, looked at in place and never beyond their end. */
+struct View
 {
-public:
-    explicit Reader (juce::InputStream& source) : in (source), total (std::max<std::int64_t> (0, source.getTotalLength())) {}
+    Bytes data;
+    std::int64_t size;
 
-    /** Reads up to `count` bytes at `position`; the number read. */
-    int readAt (std::int64_t position, std::uint8_t* destination, int count)
+    bool holds (std::int64_t position, std::int64_t count) const noexcept
     {
-        if (position < 0 || position >= total || ! in.setPosition (position))
-            return 0;
-        return std::max (0, in.read (destination, (int) std::min<std::int64_t> (count, total - position)));
+        return position >= 0 && count >= 0 && position <= size && count <= size - position;
     }
 
-    juce::InputStream& in;
-    const std::int64_t total;
+    Bytes at (std::int64_t position) const noexcept { return data + position; }
 };
 
 /** The chunks the framework's reader copies into memory with int sizes; it skips every other chunk it does not
@@ -89,6 +91,7 @@ struct Format
 {
     Result result;
     bool handedToOggReader = false;
+    std::int64_t bytesPerFrame = 0; // of a readable format, as the reader reckons it
 };
 
 /** Judges a format chunk of `size` bytes whose first (up to) 40 bytes are `fmt`, zero beyond the chunk. */
@@ -128,8 +131,7 @@ Format judgeFormat (Bytes fmt, std::int64_t size)
         if (size < 40)
             return { damaged() };
 
-        // The mask of every speaker (its top bit) is negative in the reader's int, which it then negates: an overflow.
-        if ((le32 (fmt + 20) & 0x80000000u) != 0)
+        if (le32 (fmt + 20) == kAllSpeakersMask)
             return { unsupported ("the all-speakers channel mask") };
 
         // The sub-format's GUID: the registered format tags share one base; the reader also takes one ambisonic kind.
@@ -171,61 +173,70 @@ Format judgeFormat (Bytes fmt, std::int64_t size)
     if (channels > kMaxChannels)
         return { unsupported (juce::String (channels) + " channels, at most " + juce::String (kMaxChannels)) };
 
-    return { { Verdict::readable, {} } };
+    return { { Verdict::readable, {} }, false, (std::int64_t) channels * bits / 8 };
 }
 
 /** Walks the sub-chunks of an "adtl" list as the framework's reader does, from `position` while it is before
     `listEnd` (the list's end with its pad byte, as the reader reckons it). False when the reader would stay in
-    that walk for ever (a place past the end of the file, where it reads nothing, before the list's end), or would
-    read the rest of the file for a sub-chunk too short for its own fields, or a sub-chunk runs past the end. */
-bool adtlWalkEnds (Reader& reader, std::int64_t position, std::int64_t listEnd)
+    that walk for ever (at the end of the file, where it reads nothing, before the list's end), or would read the
+    rest of the file for a sub-chunk too short for its own fields, or a sub-chunk runs past the end. */
+bool adtlWalkEnds (const View& file, std::int64_t position, std::int64_t listEnd)
 {
     while (position < listEnd)
     {
-        if (position >= reader.total)
+        if (! file.holds (position, 8))
             return false;
 
-        std::uint8_t header[8] {};
-        const auto got = reader.readAt (position, header, 8);
-        const auto afterHeader = position + got;
+        const auto header = file.at (position);
+        const auto size = le32 (header + 4);
+        const auto afterHeader = position + 8;
 
-        // The reader's two int reads take what is left of the file, and a short read counts as 0.
-        const std::uint32_t size = got == 8 ? le32 (header + 4) : 0;
+        if ((std::int64_t) size > file.size - afterHeader)
+            return false;
 
-        if (got == 8)
-        {
-            if ((std::int64_t) size > reader.total - afterHeader)
-                return false;
+        // Shorter than its cue identifier (and for "ltxt", its sixteen bytes of fields): the reader would take its
+        // text length as negative and read everything up to the end of the file, once per such sub-chunk.
+        if (((is (header, "labl") || is (header, "note")) && size < 4) || (is (header, "ltxt") && size < 20))
+            return false;
 
-            // Shorter than its cue identifier (and for "ltxt", its sixteen bytes of fields): the reader would take
-            // its text length as negative and read everything up to the end of the file, once per such sub-chunk.
-            if (((is (header, "labl") || is (header, "note")) && size < 4) || (is (header, "ltxt") && size < 20))
-                return false;
-        }
-
-        position = afterHeader + (std::uint32_t) (size + (size & 1));
+        position = afterHeader + size + (size & 1);
     }
+
+    return true;
+}
+
+/** Whether the reader can take a chunk it knows, of `size` bytes starting at `bodyStart`, safely. */
+bool readerCanTake (const View& file, Bytes header, std::int64_t bodyStart, std::int64_t size)
+{
+    if (size > file.size - bodyStart)
+        return false;
+
+    if (readsIntoMemory (header) && size > kLargestInMemoryChunk)
+        return false;
+
+    if (is (header, "LIST") && size >= 4 && is (file.at (bodyStart), "adtl"))
+        return adtlWalkEnds (file, bodyStart + 4, bodyStart + size + (size & 1));
 
     return true;
 }
 } // namespace
 
-Result check (juce::InputStream& in)
+Result check (const void* bytes, std::size_t size)
 {
-    Reader reader (in);
+    const View file { static_cast<Bytes> (bytes), (std::int64_t) size };
 
-    std::uint8_t head[12] {};
-    if (reader.readAt (0, head, 12) != 12 || ! is (head + 8, "WAVE"))
+    if (! file.holds (0, 12) || ! is (file.at (8), "WAVE"))
         return {};
 
     // The framework reads RIFF and RF64 files only.
-    if (is (head, "BW64"))
+    if (is (file.at (0), "BW64"))
         return unsupported ("BW64");
 
-    const bool rf64 = is (head, "RF64");
-    if (! rf64 && ! is (head, "RIFF"))
+    const bool rf64 = is (file.at (0), "RF64");
+    if (! rf64 && ! is (file.at (0), "RIFF"))
         return {};
 
+    const auto riffSize = le32 (file.at (4));
     std::uint64_t end = 0; // where the reader stops looking for chunks, as it reckons it
     std::int64_t position = 12;
     std::int64_t rf64DataSize = 0;
@@ -233,93 +244,111 @@ Result check (juce::InputStream& in)
     if (rf64)
     {
         // The sizes of an RF64 file are in a "ds64" chunk that must come first.
-        std::uint8_t ds64[36] {};
-        if (reader.readAt (12, ds64, 36) != 36 || ! is (ds64, "ds64") || le32 (ds64 + 4) < 28)
+        if (! file.holds (12, 36) || ! is (file.at (12), "ds64") || le32 (file.at (16)) < 28)
             return damaged();
 
-        const auto size = le32 (ds64 + 4);
-        if ((std::int64_t) size > reader.total - 20)
+        const auto ds64Size = le32 (file.at (16));
+        if ((std::int64_t) ds64Size > file.size - 20)
             return damaged();
 
-        end = (std::uint64_t) le64 (ds64 + 8) + 8;
-        rf64DataSize = le64 (ds64 + 16);
-        position = 20 + (std::int64_t) size + (size & 1);
+        end = (std::uint64_t) le64 (file.at (20)) + 8;
+        rf64DataSize = le64 (file.at (28));
+        position = 20 + (std::int64_t) ds64Size + (ds64Size & 1);
     }
     else
     {
-        end = (std::uint64_t) le32 (head + 4) + 8;
+        end = (std::uint64_t) riffSize + 8;
     }
+
+    Result result { Verdict::readable, {} };
+    result.readerBytes = file.size;
 
     bool formatSeen = false;
     Format format;
+    std::int64_t audioStart = -1; // where the audio begins, once the data chunk is found
+    bool audioRunsToEnd = false;
 
-    while ((std::uint64_t) position < end && position < reader.total)
+    while ((std::uint64_t) position < end && position < file.size)
     {
-        std::uint8_t header[8] {};
-        if (reader.readAt (position, header, 8) != 8)
+        if (! file.holds (position, 8))
             break; // a few stray bytes at the end, from which the reader takes no chunk
 
-        const auto dataStart = position + 8;
-        const bool isData = is (header, "data");
-        std::int64_t size = le32 (header + 4);
-        if (rf64 && isData && rf64DataSize > 0)
-            size = rf64DataSize; // the reader takes an RF64 file's data size from "ds64"
+        const auto header = file.at (position);
+        const auto bodyStart = position + 8;
+        const auto storedSize = le32 (header + 4);
+        std::int64_t chunkSize = storedSize;
 
-        // The audio data is only read where it is, and judged against the file's size once a reader is open; a
-        // size so large that the reader's sum of position and size would overflow is damage, though.
-        if (isData && size > std::numeric_limits<std::int64_t>::max() - dataStart - 1)
-            return damaged();
-
-        // Every other chunk the reader knows it reads, and it must lie within the file; an unknown one is skipped.
-        if (! isData && isKnownChunk (header) && size > reader.total - dataStart)
-            return damaged();
-
-        if (readsIntoMemory (header) && size > kLargestInMemoryChunk)
-            return unsupported ("metadata of 2 GiB or more");
-
-        if (is (header, "fmt "))
+        if (is (header, "data"))
         {
-            // The reader would take the fields of each format chunk in turn, and keep some of the first.
-            if (formatSeen)
+            if (rf64 && rf64DataSize > 0)
+                chunkSize = rf64DataSize; // the reader takes an RF64 file's data size from "ds64"
+
+            // A size so large that the reader's sum of position and size would overflow is damage.
+            if (chunkSize > std::numeric_limits<std::int64_t>::max() - bodyStart - 1)
                 return damaged();
-            formatSeen = true;
 
-            std::uint8_t fields[40] {};
-            reader.readAt (dataStart, fields, (int) std::min<std::int64_t> (size, 40));
-            format = judgeFormat (fields, size);
+            audioStart = bodyStart;
 
-            if (format.handedToOggReader)
-                return format.result;
+            const bool streamed = ! rf64 && riffSize == kUnsetSize && storedSize == kUnsetSize;
+            const bool unfinished = ! rf64 && storedSize == 0 && (std::int64_t) riffSize + 8 == bodyStart;
+            if (streamed || unfinished)
+            {
+                audioRunsToEnd = true;
+                break; // the rest of the file is audio
+            }
+
+            // The audio is read only where it is, and judged once the reader is open: a file too large to load says
+            // so before one cut short.
+            result.audioCutShort = chunkSize > file.size - bodyStart;
         }
-        else if (is (header, "LIST") && size >= 4)
+        else if (isKnownChunk (header))
         {
-            std::uint8_t listType[4] {};
-            reader.readAt (dataStart, listType, 4);
-            if (is (listType, "adtl") && ! adtlWalkEnds (reader, dataStart + 4, dataStart + size + (size & 1)))
-                return damaged();
+            if (! readerCanTake (file, header, bodyStart, chunkSize))
+            {
+                // Before the audio, the audio cannot follow; after it, the reader is given the file up to this chunk.
+                if (is (header, "fmt ") || audioStart < 0)
+                    return damaged();
+
+                result.readerBytes = position;
+                break;
+            }
+
+            if (is (header, "fmt "))
+            {
+                // The reader would take the fields of each format chunk in turn, and keep some of the first.
+                if (formatSeen)
+                    return damaged();
+                formatSeen = true;
+
+                std::uint8_t fields[40] {};
+                std::memcpy (fields, file.at (bodyStart), (size_t) std::min<std::int64_t> (chunkSize, 40));
+                format = judgeFormat (fields, chunkSize);
+
+                if (format.handedToOggReader)
+                    return format.result;
+            }
         }
-        else if (size == 0 && ! isKnownChunk (header))
+        else if (chunkSize > file.size - bodyStart && audioStart < 0)
+        {
+            return damaged(); // a chunk cut short by the end of the file before any audio: none follows
+        }
+        else if (chunkSize == 0)
         {
             break; // the reader ends its walk at an empty chunk it does not know
         }
 
-        position = dataStart + size + (size & 1);
+        position = bodyStart + chunkSize + (chunkSize & 1);
     }
 
     if (! formatSeen)
         return damaged();
 
-    return format.result;
-}
+    if (format.result.verdict != Verdict::readable)
+        return format.result;
 
-Result checkFile (const juce::File& file)
-{
-    juce::FileInputStream raw (file);
-    if (! raw.openedOk())
-        return {};
+    if (audioRunsToEnd)
+        result.framesToEnd = (file.size - audioStart) / format.bytesPerFrame;
 
-    // The walk reads a few bytes at many places: a buffer keeps it from asking the system for each.
-    juce::BufferedInputStream in (raw, 8192);
-    return check (in);
+    return result;
 }
 } // namespace WavFileCheck

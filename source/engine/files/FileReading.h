@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+/** Reading a file from outside once, into memory, so that everything that judges or decodes it sees the same bytes
+    however the file changes meanwhile. */
+namespace FileReading
+{
+/** What one read of a file gave. */
+struct Contents
+{
+    juce::MemoryBlock bytes;
+    bool opened = false; // false when the file could not be opened at all
+    bool whole = false;  // true when `bytes` is the whole file; false when it was larger than the limit and only its
+                         // head was read
+};
+
+/** Reads a stream from its current position to its end, or, when it holds more than `limit` bytes, only its first
+    `headBytes`. Ends as soon as the stream gives nothing more, whatever length it reported: a file that gets
+    shorter while it is read simply gives fewer bytes. */
+Contents readOnce (juce::InputStream& in, std::int64_t limit, std::int64_t headBytes);
+
+/** The same for a file, opened once. Call it on a regular file only (FileChecks::isRegularFile): opening a named
+    pipe could block for good. */
+Contents readOnce (const juce::File& file, std::int64_t limit, std::int64_t headBytes);
+} // namespace FileReading
