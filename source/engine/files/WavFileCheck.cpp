@@ -325,7 +325,11 @@ Result check (const void* bytes, std::size_t size)
                 format = judgeFormat (fields, chunkSize);
 
                 if (format.handedToOggReader)
-                    return format.result;
+                {
+                    Result handedOn { Verdict::readable, {} };
+                    handedOn.readerBytes = file.size;
+                    return handedOn;
+                }
             }
         }
         else if (chunkSize > file.size - bodyStart && audioStart < 0)

@@ -3,8 +3,6 @@
 #include "engine/sequencer/SampleDecoding.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace
 {
