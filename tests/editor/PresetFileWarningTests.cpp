@@ -152,6 +152,58 @@ TEST (PresetFileWarningOnScreen, RepairedFileIsSaidAtOnceAndItsKeptOriginalIsNam
     EXPECT_EQ (namesOnDisk().size(), 2);
 }
 
+TEST (PresetFileWarningOnScreen, AByteOrderMarkOrTrailingZerosAloneSayNothingAndKeepNoCopy)
+{
+    // As some editors save the file: the rewrite simply drops them. With a real repair beside them the file is
+    // still said and kept.
+    const std::string mark = "\xef\xbb\xbf";
+    const std::string edited = "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Edited\"}]}\n";
+    const std::string zeros (2, '\0');
+
+    const struct { const char* what; std::string contents; bool said; } cases[] = {
+        { "a byte-order mark", mark + edited, false },
+        { "trailing zero bytes", edited + zeros, false },
+        { "a byte-order mark and trailing zero bytes", mark + edited + zeros, false },
+        { "a byte-order mark and Latin-1 text", mark + kLatin1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedFreshHome home;
+        writeUserFile (c.contents);
+        OnScreenInstance instance;
+        auto& editor = instance.editor;
+
+        EXPECT_EQ (stickyText (editor), c.said ? kRepaired : juce::String());
+        instance.save ("Fresh");
+        EXPECT_EQ (editor.statusText(), "Saved preset: \"Fresh\"");
+        EXPECT_EQ (stickyText (editor), c.said ? keptOriginalWarning() : juce::String());
+
+        const auto copies = PresetManager::getDataDirectory().findChildFiles (juce::File::findFiles, false, "UserPresets.json.bad-*");
+        if (! c.said)
+        {
+            EXPECT_TRUE (copies.isEmpty());
+        }
+        else
+        {
+            juce::MemoryBlock kept;
+            ASSERT_EQ (copies.size(), 1);
+            ASSERT_TRUE (copies[0].loadFileAsData (kept));
+            EXPECT_EQ (kept, juce::MemoryBlock (c.contents.data(), c.contents.size()));
+        }
+
+        // The rewrite holds both presets, without the mark and the zeros.
+        juce::MemoryBlock rewritten;
+        ASSERT_TRUE (PresetManager::getUserPresetsFile().loadFileAsData (rewritten));
+        const std::string bytes (static_cast<const char*> (rewritten.getData()), rewritten.getSize());
+        EXPECT_EQ (bytes.rfind ("{", 0), 0u) << "no byte-order mark";
+        EXPECT_EQ (bytes.find ('\0'), std::string::npos);
+        EXPECT_EQ (namesOnDisk().size(), 2);
+        EXPECT_EQ (namesOnDisk()[1], "Fresh");
+    }
+}
+
 TEST (PresetFileWarningOnScreen, KeptCopyInADeepFolderIsNamedWholeInTheStrip)
 {
     ScopedFreshHome home;

@@ -8,7 +8,8 @@
 // on glibc, malloc and its kin, which glibc supports for replacing its allocator, each forwarding to glibc's own
 // entry points. A sanitizer must keep its own allocator, or it would not see which form took a block and which
 // gave it back (new[] freed by delete, say); under one, the program counts through the hooks that the
-// sanitizer's allocator calls on every allocation and free of any form, C's included.
+// sanitizer's allocator calls on allocations and frees, and, under ThreadSanitizer, through the aligned C
+// allocators as well, since its allocator runs no hook for them.
 #if defined(__has_feature)
  #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
   #define TINKERBEAT_UNDER_SANITIZER 1
@@ -16,6 +17,14 @@
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define TINKERBEAT_UNDER_SANITIZER 1
+#endif
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define TINKERBEAT_UNDER_THREAD_SANITIZER 1
+ #endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define TINKERBEAT_UNDER_THREAD_SANITIZER 1
 #endif
 
 #if defined(TINKERBEAT_UNDER_SANITIZER)
@@ -56,7 +65,12 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocation) (
 
 namespace
 {
-void countAllocation (const volatile void*, std::size_t) noexcept { noteAllocation(); }
+// ThreadSanitizer's realloc runs the allocation hook with no block when a zero size frees the old one.
+void countAllocation (const volatile void* block, std::size_t) noexcept
+{
+    if (block != nullptr)
+        noteAllocation();
+}
 void countFree (const volatile void* block) noexcept { noteFree (const_cast<const void*> (block)); }
 
 /** Installs the hooks once, before the first scope counts. */
@@ -67,12 +81,52 @@ void installCountingHooks() noexcept
 }
 } // namespace
 
+ #if defined(TINKERBEAT_UNDER_THREAD_SANITIZER)
+// gcc 12's ThreadSanitizer runs the hooks from malloc, calloc, realloc, reallocarray, free and every operator new and
+// delete, but not from aligned_alloc, posix_memalign, memalign, valloc or pvalloc. The program replaces those five
+// with versions that count the block and take it from ThreadSanitizer's own function for the same call (which its
+// runtime also exports as __interceptor_<name>), so that its allocator still takes and tracks every block.
+extern "C" void* __interceptor_aligned_alloc (std::size_t, std::size_t);
+extern "C" int __interceptor_posix_memalign (void**, std::size_t, std::size_t);
+extern "C" void* __interceptor_memalign (std::size_t, std::size_t);
+extern "C" void* __interceptor_valloc (std::size_t);
+extern "C" void* __interceptor_pvalloc (std::size_t);
+
+namespace
+{
+void* countBlock (void* block) noexcept
+{
+    if (block != nullptr)
+        noteAllocation();
+    return block;
+}
+} // namespace
+
+extern "C"
+{
+void* aligned_alloc (std::size_t align, std::size_t size) noexcept { return countBlock (__interceptor_aligned_alloc (align, size)); }
+void* memalign (std::size_t align, std::size_t size) noexcept { return countBlock (__interceptor_memalign (align, size)); }
+void* valloc (std::size_t size) noexcept { return countBlock (__interceptor_valloc (size)); }
+void* pvalloc (std::size_t size) noexcept { return countBlock (__interceptor_pvalloc (size)); }
+
+int posix_memalign (void** result, std::size_t align, std::size_t size) noexcept
+{
+    const int error = __interceptor_posix_memalign (result, align, size);
+    if (error == 0)
+        noteAllocation();
+    return error;
+}
+} // extern "C"
+ #endif
+
 #elif TINKERBEAT_COUNT_C_ALLOCATOR
 // glibc's allocator under names that stay its own when malloc and free are replaced below.
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
 extern "C" void* __libc_realloc (void*, std::size_t);
 extern "C" void* __libc_memalign (std::size_t, std::size_t);
+extern "C" void* __libc_valloc (std::size_t);
+extern "C" void* __libc_pvalloc (std::size_t);
 extern "C" void __libc_free (void*);
 
 namespace
@@ -122,6 +176,18 @@ void* memalign (std::size_t align, std::size_t size) noexcept
 {
     noteAllocation();
     return __libc_memalign (align, size);
+}
+
+void* valloc (std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_valloc (size);
+}
+
+void* pvalloc (std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_pvalloc (size);
 }
 
 int posix_memalign (void** result, std::size_t align, std::size_t size) noexcept

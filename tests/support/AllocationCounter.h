@@ -6,7 +6,8 @@
     The test binary replaces every form of the global operator new and operator delete (plain, array, sized,
     aligned, nothrow) and, on glibc, malloc, calloc, realloc, free and the aligned C allocators as well. Under a
     sanitizer it keeps the sanitizer's allocator, whose checks need to see every call, and counts the same calls
-    through that allocator's hooks instead. So any engine code run inside a scope that allocates or frees shows
+    through that allocator's hooks instead, or, for a form whose allocator runs no hook, through a replacement
+    that hands the call on to the sanitizer. So any engine code run inside a scope that allocates or frees shows
     up: a std::vector growing, a juce::String built or dropped, a HeapBlock resized, the last owner of an object
     letting go. */
 class AllocationCounterScope
@@ -15,7 +16,8 @@ public:
     AllocationCounterScope();
     ~AllocationCounterScope();
 
-    /** Blocks obtained on this thread since the scope opened (a realloc counts as one). */
+    /** Blocks obtained on this thread since the scope opened (a realloc counts as one, or as none when a zero
+        size only frees the block). */
     std::size_t allocations() const noexcept;
 
     /** Blocks given back on this thread since the scope opened (a realloc of a block counts as one);

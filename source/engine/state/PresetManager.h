@@ -12,7 +12,8 @@ class TinkerbeatAudioProcessor;
     Message thread only. Every change to the user presets works on the file as it is on disk at that moment
     (another instance of the plug-in may have changed it), never destroys a file it cannot read nor one it could
     read only by repairing it (that one is kept under a backup name first), and reports a failed write as a
-    failure with the old file intact. */
+    failure with the old file intact. A byte-order mark before the text and zero bytes after it, as some editors
+    save them, are no damage: a rewrite simply drops them. */
 class PresetManager
 {
 public:

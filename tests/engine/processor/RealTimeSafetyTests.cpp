@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +90,7 @@ constexpr std::size_t kSize = 100;
 constexpr std::size_t kPlain = alignof (std::max_align_t);
 constexpr std::size_t kAligned = 64;
 constexpr auto kAlign = std::align_val_t { kAligned };
+const auto kPage = static_cast<std::size_t> (sysconf (_SC_PAGESIZE));
 
 const HeapForm heapForms[] = {
     { "new / delete", false, kPlain, [] { return ::operator new (kSize); }, [] (void* p) { ::operator delete (p); } },
@@ -116,6 +120,10 @@ const HeapForm heapForms[] = {
     { "aligned_alloc / free", true, kAligned, [] { return std::aligned_alloc (kAligned, 2 * kAligned); }, [] (void* p) { std::free (p); } },
     { "posix_memalign / free", true, kAligned,
       [] { void* p = nullptr; return posix_memalign (&p, kAligned, kSize) == 0 ? p : nullptr; }, [] (void* p) { std::free (p); } },
+    { "memalign / free", true, kAligned, [] { return memalign (kAligned, kSize); }, [] (void* p) { std::free (p); } },
+    { "valloc / free", true, kPage, [] { return valloc (kSize); }, [] (void* p) { std::free (p); } },
+    { "pvalloc / free", true, kPage, [] { return pvalloc (kSize); }, [] (void* p) { std::free (p); } },
+    { "reallocarray of nothing / free", true, kPlain, [] { return reallocarray (nullptr, 4, kSize); }, [] (void* p) { std::free (p); } },
 };
 } // namespace
 

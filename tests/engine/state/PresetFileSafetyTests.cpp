@@ -138,6 +138,8 @@ TEST (PresetFileSafety, MalformedFileIsKeptUnderABackupNameBeforeTheFirstWrite)
         { "a bare number", "12" },
         { "entries the reader has to skip", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Fine\"}, {\"id\": \"x\"}, 7]}" },
         { "invalid UTF-8", "{\"presets\": [\xff" },
+        { "a second byte-order mark", "\xef\xbb\xbf\xef\xbb\xbf{\"presets\": [{\"id\": \"00000001\", \"name\": \"Marked\"}]}" },
+        { "a byte-order mark and zero bytes around no text", withZeros ("\xef\xbb\xbf\n\0\0") },
     };
 
     for (const auto& c : cases)
@@ -284,12 +286,14 @@ TEST (PresetFileSafety, FileReadOnlyByRepairingItIsKeptAsItWasBeforeTheFirstRewr
     // Each is read whole, every preset listed, but a rewrite would not give its bytes back.
     const struct { const char* what; std::string contents; } cases[] = {
         { "Latin-1 text", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Caf\xe9\"}]}" },
-        { "a byte-order mark", "\xef\xbb\xbf{\"presets\": [{\"id\": \"00000001\", \"name\": \"Marked\"}]}" },
+        { "a byte-order mark and Latin-1 text", "\xef\xbb\xbf{\"presets\": [{\"id\": \"00000001\", \"name\": \"Caf\xe9\"}]}" },
         { "a repeated key", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"First\", \"name\": \"Second\"}]}" },
         { "NaN and Infinity", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Odd\", \"params\": {\"drumswing\": NaN, \"drumrate\": -Infinity}}]}" },
         { "undefined", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Odd\", \"params\": {\"drumswing\": undefined}}]}" },
         { "a zero byte in a name", withZeros ("{\"presets\": [{\"id\": \"00000001\", \"name\": \"A\0B\"}]}") },
-        { "a trailing zero byte", withZeros ("{\"presets\": [{\"id\": \"00000001\", \"name\": \"Ended\"}]}\0") },
+        { "a zero byte before the final line end", withZeros ("{\"presets\": [{\"id\": \"00000001\", \"name\": \"Ended\"}]}\0\r\n") },
+        { "a byte-order mark, trailing zero bytes and a zero byte in a name",
+          withZeros ("\xef\xbb\xbf{\"presets\": [{\"id\": \"00000001\", \"name\": \"A\0B\"}]}\0\0") },
         { "numbers JSON does not have", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"N\", \"params\": {\"drumrate\": +2, \"drumswing\": .5, \"drummastervol\": 01}}]}" },
         { "a lone surrogate", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Half \\ud83d\"}]}" },
         { "a raw control character", "{\"presets\": [{\"id\": \"00000001\", \"name\": \"Tab\there\"}]}" },
@@ -338,6 +342,63 @@ TEST (PresetFileSafety, FileReadOnlyByRepairingItIsKeptAsItWasBeforeTheFirstRewr
         ASSERT_NE (manager.saveAsUser ("Later"), "");
         EXPECT_FALSE (userFile().getSiblingFile ("UserPresets.json.bad-3").exists());
         EXPECT_EQ (trouble().keptCopy, copy) << "the copy is still reported";
+    }
+}
+
+TEST (PresetFileSafety, ByteOrderMarkAndTrailingZerosAloneAreDroppedByTheRewriteWithoutACopy)
+{
+    // Some editors save a byte-order mark before the text, or zero bytes after it: dropping them loses nothing
+    // the user wrote, so the file counts as whole and its rewrite simply lacks them.
+    const auto text = twoPresets.toStdString() + "\r\n";
+    const std::string mark = "\xef\xbb\xbf";
+    const struct { const char* what; std::string contents; } cases[] = {
+        { "a byte-order mark", mark + text },
+        { "a trailing zero byte", text + std::string (1, '\0') },
+        { "zero bytes right after the text", twoPresets.toStdString() + std::string (3, '\0') },
+        { "a byte-order mark and trailing zero bytes", mark + text + std::string (2, '\0') },
+    };
+
+    ScopedFreshHome home;
+
+    // The file's bytes after the library has deleted the second preset from it; nothing else is left beside it.
+    const auto rewriteOf = [] (const std::string& contents)
+    {
+        const auto bytesOnDisk = []
+        {
+            juce::MemoryBlock bytes;
+            userFile().loadFileAsData (bytes);
+            return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        };
+
+        PresetManager::getDataDirectory().createDirectory();
+        userFile().replaceWithData (contents.data(), contents.size());
+
+        TinkerbeatAudioProcessor processor;
+        auto& manager = processor.presetManager;
+        EXPECT_EQ (namesInList (manager), juce::StringArray ("Keep One", "Keep Two"));
+        EXPECT_FALSE (manager.userFileTrouble().repaired);
+        EXPECT_FALSE (manager.userFileTrouble().unreadable);
+        EXPECT_EQ (bytesOnDisk(), contents) << "loading leaves the file alone";
+
+        EXPECT_TRUE (manager.deleteUser ("00000002"));
+        EXPECT_EQ (manager.userFileTrouble().keptCopy, juce::File());
+        EXPECT_FALSE (manager.userFileTrouble().repaired);
+        EXPECT_EQ (filesInDataFolder(), juce::StringArray ("UserPresets.json")) << "no copy is kept";
+
+        const auto rewritten = bytesOnDisk();
+        PresetManager::getDataDirectory().deleteRecursively();
+        return rewritten;
+    };
+
+    const auto expected = rewriteOf (text);
+    ASSERT_FALSE (expected.empty());
+    EXPECT_EQ (expected.front(), '{');
+    EXPECT_EQ (expected.find ('\0'), std::string::npos);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (rewriteOf (c.contents), expected) << "the rewrite of the same text without them";
     }
 }
 
