@@ -2,11 +2,11 @@
 # Fuzzes the engine's entry points for files from outside on libFuzzer (scripts/test.sh --sanitize address --fuzz
 # <seconds> [--target state|presets|wav] calls it). Builds the fuzz targets with clang in build-fuzz (coverage for the
 # fuzzer, address and undefined-behaviour checking), then runs each target asked for, all three one after another by
-# default, for that many seconds on every core. The seeds in tests/fuzz/corpus/<target> start its corpus; the inputs
-# it adds go to build-fuzz/fuzz-corpus/<target> and are kept for the next run. Each failing input (a crash, a
-# sanitizer report, a hang of 10 s, a broken promise) is kept in build-fuzz/fuzz-failures/<target>/ with a .txt
-# beside it: what happened and the command that replays it. The run fails when any failing input was found. The
-# build uses CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set.
+# default, for that many seconds in a libFuzzer process per core. The seeds in tests/fuzz/corpus/<target> start its
+# corpus; the inputs it adds go to build-fuzz/fuzz-corpus/<target> and are kept for the next run. Each failing input
+# (a crash, a sanitizer report, a hang of 10 s, a broken promise) is kept in build-fuzz/fuzz-failures/<target>/ with
+# a .txt beside it: what happened and the command that replays it. The run fails when any failing input was found.
+# The build uses CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source="$PWD"
@@ -37,6 +37,7 @@ fi
 cmake --build "$folder" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/#/TinkerbeatFuzz-}"
 
 processes="$(nproc)"
+# An input that runs for 10 s is a hang; a process that grows past 2 GiB is out of memory.
 options=(-timeout=10 -rss_limit_mb=2048)
 
 # The dictionary of each target's format: the presets file holds states too.
@@ -76,63 +77,117 @@ describe_failure() {
   echo "    kept in $input (.txt beside it)"
 }
 
+# The k-th process of a target: libFuzzer runs one after another, each for the time left, since a run stops at the
+# first failing input it keeps. The processes share the corpus folder and take up what the others add (-reload). A
+# run looks at the time only between its rounds of inputs, which take seconds here: it is told to end a little early.
+run_process() {
+  local k="$1" left
+  : >"$logs/$target-$k.log"
+  while left=$((deadline - $(date +%s))) && [ "$left" -ge 15 ]; do
+    TMPDIR="$scratch" "$folder/TinkerbeatFuzz-$target" -max_total_time=$((left - 5)) "${options[@]}" \
+      "${fuzz_options[@]}" -artifact_prefix="$failures/" -dict="$dictionary" "$corpus" "$seeds" \
+      >>"$logs/$target-$k.log" 2>&1 &
+    echo $! >"$scratch/process-$k.pid"
+    wait $! || true
+    rm -f "$scratch/process-$k.pid"
+  done
+}
+
+# Inputs run (every run's final count, and the running one's count so far), and the best coverage any run reached.
+figures() {
+  awk 'FNR == 1 || /^INFO: Seed: / { execs += current; current = 0 }
+       /^#[0-9]+[ \t]/ { current = substr($1, 2) + 0 }
+       /^stat::number_of_executed_units:/ { execs += $2; current = 0 }
+       match($0, / cov: [0-9]+ ft: [0-9]+/) {
+         split(substr($0, RSTART, RLENGTH), f, " ")
+         if (f[2] + 0 > cov) cov = f[2] + 0
+         if (f[4] + 0 > ft) ft = f[4] + 0
+       }
+       END { print execs + current, cov + 0, ft + 0 }' "$logs/$target"-*.log
+}
+
+running() {
+  local pid
+  for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && return 0; done
+  return 1
+}
+
+corpus_size() {
+  find "$corpus" "$seeds" -maxdepth 1 -type f | wc -l
+}
+
+new_failures() {
+  find "$failures" -maxdepth 1 -type f ! -name '*.txt' -newer "$started" | sort
+}
+
+# The inputs may grow beyond the largest seed (the presets file, 96 KiB); naming each new function reached would
+# take the first minute.
+fuzz_options=(-max_len=131072 -print_funcs=0 -print_final_stats=1 -reload=1)
+logs="$folder/fuzz-logs"
 summary=()
 found=0
-failed_runs=0
 for target in "${targets[@]}"; do
   corpus="$folder/fuzz-corpus/$target"
+  seeds="$source/tests/fuzz/corpus/$target"
   failures="$folder/fuzz-failures/$target"
+  # Each target's scratch homes go into TMPDIR.
   scratch="$folder/fuzz-scratch/$target"
-  log="$folder/fuzz-logs/$target.log"
   dictionary="$folder/fuzz-dictionaries/$target.dict"
-  mkdir -p "$corpus" "$failures" "$scratch" "$(dirname "$log")" "$(dirname "$dictionary")"
+  rm -rf "$scratch" "$logs/$target"-*.log
+  mkdir -p "$corpus" "$failures" "$scratch" "$logs" "$(dirname "$dictionary")"
   # shellcheck disable=SC2046
   cat $(dictionary_files "$target") >"$dictionary"
   started="$(mktemp)"
 
   echo
-  echo "Fuzzing $target for $seconds s in $processes processes (log: $log)"
-  status=0
-  # Each target's scratch homes (and libFuzzer's own temporary folders) go into TMPDIR.
-  # In -fork mode libFuzzer runs short jobs in that many processes, merges what each found, and goes on after a
-  # failing input. The inputs may grow beyond the largest seed (the presets file, 96 KiB); naming each new function
-  # reached would take the first minute.
-  TMPDIR="$scratch" "$folder/TinkerbeatFuzz-$target" -fork="$processes" -ignore_crashes=1 -ignore_timeouts=1 \
-    -ignore_ooms=1 -max_total_time="$seconds" "${options[@]}" -max_len=131072 -print_funcs=0 \
-    -artifact_prefix="$failures/" -dict="$dictionary" "$corpus" "$source/tests/fuzz/corpus/$target" 2>&1 |
-    tee "$log" || status=$?
-  mapfile -t new_failures < <(find "$failures" -maxdepth 1 -type f ! -name '*.txt' -newer "$started" | sort)
+  echo "Fuzzing $target for $seconds s in $processes processes (logs: $logs/$target-<k>.log)"
+  start=$(date +%s)
+  deadline=$((start + seconds))
+  pids=()
+  for k in $(seq 1 "$processes"); do
+    # Its own complaint about a run it had to stop would say nothing the log does not.
+    run_process "$k" 2>/dev/null &
+    pids+=($!)
+  done
+
+  # A last round may run on past the time; then the runs are stopped (libFuzzer's own interruption can deadlock in
+  # its signal handler). The inputs a stopped run tried count as far as its last status line.
+  next=$((start + 10))
+  while running && [ "$(date +%s)" -lt $((deadline + 15)) ]; do
+    sleep 1
+    if [ "$(date +%s)" -ge "$next" ]; then
+      read -r execs cov ft < <(figures)
+      printf '[%4d s] %s: %s inputs run, cov %s, ft %s, corpus %s, failing inputs %s\n' $((next - start)) "$target" \
+        "$execs" "$cov" "$ft" "$(corpus_size)" "$(new_failures | wc -l)"
+      next=$((next + 10))
+    fi
+  done
+  for pidfile in "$scratch"/process-*.pid; do
+    [ -f "$pidfile" ] && kill -KILL "$(cat "$pidfile")" 2>/dev/null || true
+  done
+  wait
+
+  mapfile -t kept < <(new_failures)
   rm -f "$started"
-  # It ends with the exit code of its last job, which may be a failing input's, kept below.
-  if [ "$status" -ne 0 ] && [ ${#new_failures[@]} -eq 0 ]; then
-    echo "libFuzzer ended with exit code $status and kept no failing input: see $log"
-    failed_runs=$((failed_runs + 1))
-  fi
-  if [ ${#new_failures[@]} -gt 0 ]; then
+  if [ ${#kept[@]} -gt 0 ]; then
     echo "Failing inputs of $target, each run alone again to say what it does:"
-    for input in "${new_failures[@]}"; do
+    for input in "${kept[@]}"; do
       describe_failure "$target" "$input"
     done
   fi
   rm -rf "$scratch"
-  found=$((found + ${#new_failures[@]}))
+  found=$((found + ${#kept[@]}))
 
-  # libFuzzer's last status line: "#<execs>: cov: <n> ft: <n> corp: <n> ...".
-  last="$(grep -E '^#[0-9]+: cov: ' "$log" | tail -n 1 || true)"
-  execs="$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")"
-  cov="$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$last")"
-  ft="$(sed -E 's/.* ft: ([0-9]+).*/\1/' <<<"$last")"
-  corp="$(sed -E 's/.* corp: ([0-9]+).*/\1/' <<<"$last")"
-  summary+=("$(printf '  %-8s %12s %8s %8s %8s %9s' "$target" "${execs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "${#new_failures[@]}")")
+  read -r execs cov ft < <(figures)
+  summary+=("$(printf '  %-8s %10s %8s %8s %8s %9s' "$target" "$execs" "$cov" "$ft" "$(corpus_size)" "${#kept[@]}")")
 done
 
 echo
-echo "Fuzzed ${seconds} s per target in $processes processes:"
-printf '  %-8s %12s %8s %8s %8s %9s\n' target execs cov ft corpus failures
+echo "Fuzzed $seconds s per target in $processes processes:"
+printf '  %-8s %10s %8s %8s %8s %9s\n' target execs cov ft corpus failures
 printf '%s\n' "${summary[@]}"
 if [ "$found" -gt 0 ]; then
   echo "FAILED: $found failing input(s), kept in $folder/fuzz-failures/<target>/ with a .txt beside each"
   exit 1
 fi
-[ "$failed_runs" -eq 0 ] || exit 1
 echo "No failure."
