@@ -14,9 +14,20 @@ namespace
 {
 constexpr double kOutputBound = 1.0e5; // the largest output sample magnitude taken as sane
 
+/** What a process keeps from initialise() to its end. Never destroyed: at exit the framework's own statics would go
+    before it. */
+struct Process
+{
+    explicit Process (const std::string& scratch) : entryPoints (juce::File (scratch), kOutputBound) {}
+
+    // The processor's parameter tree and timers need the framework's message system; it stays up, as in a host.
+    juce::ScopedJuceInitialiser_GUI framework;
+    // Its processors share the decoded built-in kit, as a host's instances do.
+    EntryPoints entryPoints;
+};
+
 std::string scratchFolder;
-juce::ScopedJuceInitialiser_GUI* framework = nullptr;
-EntryPoints* entryPoints = nullptr;
+Process* process = nullptr;
 
 void removeScratchFolder()
 {
@@ -53,17 +64,14 @@ void initialise()
     ::setenv ("HOME", home.c_str(), 1);
     ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
 
-    // The processor's parameter tree and timers need the framework's message system. It stays up for the
-    // process's life, as in a host, and the entry points keep the decoded built-in kit between inputs.
-    framework = new juce::ScopedJuceInitialiser_GUI();
+    process = new Process (scratchFolder);
     EntryPoints::installNamedSamples();
-    entryPoints = new EntryPoints (juce::File (scratchFolder), kOutputBound);
 }
 
 void run (Target target, const std::uint8_t* data, size_t size)
 {
     const auto bytes = size == 0 ? std::string() : std::string (reinterpret_cast<const char*> (data), size);
-    const auto outcome = entryPoints->run (target, bytes);
+    const auto outcome = process->entryPoints.run (target, bytes);
     if (outcome.kept())
         return;
 
