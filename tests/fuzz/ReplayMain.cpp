@@ -179,9 +179,9 @@ Verdict runAlone (const Input& input, const std::string& bytes, double timeoutSe
         std::snprintf (text, sizeof (text), "no result within %g s", timeoutSeconds);
         return { "hang", text };
     }
-    if (const auto promise = lineHolding (output, FuzzHarness::kBrokenPromise); ! promise.empty() && WIFSIGNALED (status)
-                                                                                && WTERMSIG (status) == SIGABRT)
-        return { "promise", promise.substr (std::strlen ("ERROR: ")) };
+    const auto promise = lineHolding (output, FuzzHarness::kBrokenPromise);
+    if (! promise.empty() && WIFSIGNALED (status) && WTERMSIG (status) == SIGABRT)
+        return { "promise", promise.substr (promise.find ("broken promise")) };
 
     const auto summary = lineHolding (output, "SUMMARY: ");
     return { "crash", howItEnded (status) + (summary.empty() ? "" : "; " + summary) };
