@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests, the benchmark and the
 # standalone application need. Idempotent and non-interactive; run as root.
+# With --fuzz it also installs what fuzzing needs: clang and its fuzzer runtime (scripts/fuzz.sh asks for them).
 set -euo pipefail
 
 packages=(
@@ -22,6 +23,10 @@ packages=(
   # fonts for drawing the editor on machines without a desktop
   fonts-dejavu-core
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,16 +8,15 @@
 # standalone application too, since the tests load and start them. The run fails when a test fails, when any
 # process it started wrote a sanitizer report (into <folder>/sanitizer-reports), or, in the Debug build, when the
 # framework reported a failed assertion. The build uses CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set.
-# With --fuzz <seconds> after the option, it builds the fuzz program alone and runs it for that long on every core
-# instead of the suite; arguments after the seconds go to the program (its --help lists them), and failing inputs
-# are saved in <folder>/fuzz-failures.
+# With --fuzz <seconds> [--target state|presets|wav] after --sanitize address, it fuzzes instead of running the suite:
+# scripts/fuzz.sh builds the fuzz targets on libFuzzer in build-fuzz and runs each for that long on every core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source="$PWD"
 
 usage() {
   echo "usage: scripts/test.sh [--sanitize address|--sanitize thread|--debug] [ctest arguments...]" >&2
-  echo "       scripts/test.sh [--sanitize address|--sanitize thread|--debug] --fuzz <seconds> [fuzz program options...]" >&2
+  echo "       scripts/test.sh --sanitize address --fuzz <seconds> [--target state|presets|wav]" >&2
   exit 2
 }
 
@@ -40,11 +39,11 @@ case "${1:-}" in
 esac
 [ "${1:-}" = "--" ] && shift
 
-fuzz_seconds=""
 if [ "${1:-}" = "--fuzz" ]; then
-  [[ "${2:-}" =~ ^[0-9]+$ ]] || usage
-  fuzz_seconds="$2"
-  shift 2
+  # libFuzzer's build checks addresses and undefined behaviour, as the address build does.
+  [ "$sanitizer" = address ] || usage
+  shift
+  exec scripts/fuzz.sh "$@"
 fi
 
 scripts/setup.sh
@@ -57,34 +56,19 @@ if [ ! -f "$folder/build.ninja" ]; then
     cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Debug
   fi
 fi
-if [ -n "$fuzz_seconds" ]; then
-  cmake --build "$folder" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target TinkerbeatFuzz
-else
-  cmake --build "$folder" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-fi
+cmake --build "$folder" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 cd "$folder"
 start_marker="$(mktemp)"
 trap 'rm -f "$start_marker"' EXIT
 
 run=()
-probe=(./TinkerbeatTests --gtest_list_tests)
-[ -n "$fuzz_seconds" ] && probe=(./TinkerbeatFuzz --help)
 # Probed before the sanitizer options below are set, which would send its complaint to a report file.
-if [ "$sanitizer" = thread ] && "${probe[@]}" 2>&1 | grep -q "unexpected memory mapping"; then
+if [ "$sanitizer" = thread ] && ./TinkerbeatTests --gtest_list_tests 2>&1 | grep -q "unexpected memory mapping"; then
   # This ThreadSanitizer cannot place its shadow memory among randomised mappings (on kernels with many bits
   # of address randomisation): run the suite without address randomisation.
   echo "ThreadSanitizer needs address randomisation off here: running the suite under setarch -R"
   run=(setarch "$(uname -m)" -R)
-fi
-
-if [ -n "$fuzz_seconds" ]; then
-  # Each report goes into the output of the worker that wrote it, which the program keeps beside the failing input;
-  # a report ends the worker, so that it is told apart from the next input's.
-  export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:handle_abort=1"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  export TSAN_OPTIONS="suppressions=$source/tests/sanitizers/tsan.supp:second_deadlock_stack=1:history_size=4:halt_on_error=1"
-  exec "${run[@]}" ./TinkerbeatFuzz --seconds "$fuzz_seconds" --jobs "$(nproc)" --out "$source/$folder/fuzz-failures" "$@"
 fi
 
 if [ -z "${DISPLAY:-}" ]; then

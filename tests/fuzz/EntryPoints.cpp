@@ -1,7 +1,7 @@
 #include "EntryPoints.h"
 
+#include "PresetsJudge.h"
 #include "SeedWavs.h"
-#include "StrictJson.h"
 
 #include "engine/processor/PluginProcessor.h"
 #include "engine/sequencer/BuiltInKit.h"
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -25,17 +26,12 @@ constexpr int kSlot = 1;
 
 Outcome broken (const char* promise, const std::string& detail)
 {
-    return { promise, detail, false };
+    return { promise, detail };
 }
 
 constexpr const char* kFinitePromise = "non-finite output";
 constexpr const char* kBoundPromise = "output beyond the bound";
 constexpr const char* kRoundTripPromise = "state save-restore-save not byte-identical";
-// A presets file rewritten with its original bytes neither in a copy nor all in the new file, by what was lost.
-constexpr const char* kRepairedLost = "presets file rewritten without a copy: it needed repair to be read";
-constexpr const char* kExtraLost = "presets file rewritten without a copy: it was not a plain preset list";
-constexpr const char* kEntryLost = "presets file rewritten without a copy: an entry changed or went";
-constexpr const char* kUnreadableWrite = "presets file rewritten without a copy: the new file is not strict JSON";
 
 /** A processor as a host has it once a project is open: every output bus on and, to play, prepared. */
 std::unique_ptr<TinkerbeatAudioProcessor> makeProcessor (bool toPlay = true)
@@ -145,97 +141,13 @@ bool writeBytes (const juce::File& file, const std::string& bytes)
     return file.replaceWithData (bytes.data(), bytes.size());
 }
 
-bool isBlank (const std::string& bytes)
+/** The bytes of every copy the preset library kept beside the file. */
+std::vector<std::string> copiesBeside (const juce::File& file)
 {
-    return bytes.find_first_not_of (" \t\r\n") == std::string::npos;
-}
-
-/** The preset entries of a presets file: a bare array, or an object holding nothing but "presets". */
-const StrictJson::Value* presetEntries (const StrictJson::Value& root, std::string& why)
-{
-    using Kind = StrictJson::Value::Kind;
-    if (root.kind == Kind::array)
-        return &root;
-
-    if (root.kind != Kind::object)
-    {
-        why = "its value is " + StrictJson::describe (root);
-        return nullptr;
-    }
-
-    for (const auto& [key, value] : root.members)
-        if (key != "presets")
-        {
-            why = "it holds \"" + key + "\" besides the presets";
-            return nullptr;
-        }
-
-    const auto* entries = root.member ("presets");
-    if (entries == nullptr || entries->kind != Kind::array)
-    {
-        why = entries == nullptr ? "it holds no presets" : "its presets are " + StrictJson::describe (*entries);
-        return nullptr;
-    }
-    return entries;
-}
-
-/** Nothing when the original bytes of the presets file survived: unchanged, kept in a UserPresets.json.bad-N, or
-    every datum of them in the rewritten file (which may add ids, descriptions and the new preset). */
-Outcome originalLost (const std::string& original, const juce::File& file)
-{
-    const auto now = readBytes (file);
-    if (now == original)
-        return {};
-
+    std::vector<std::string> copies;
     for (const auto& copy : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, file.getFileName() + ".bad-*"))
-        if (readBytes (copy) == original)
-            return {};
-
-    if (isBlank (original))
-        return {};
-
-    const auto before = StrictJson::parse (original);
-    if (! before.ok)
-        return broken (kRepairedLost, "the original is not strict JSON (" + before.error + ")");
-
-    std::string why;
-    const auto* entries = presetEntries (before.value, why);
-    if (entries == nullptr)
-        return broken (kExtraLost, "the original is not a plain preset list (" + why + ")");
-
-    const auto after = StrictJson::parse (now);
-    if (! after.ok)
-        return broken (kUnreadableWrite, after.error);
-    const auto* written = presetEntries (after.value, why);
-    if (written == nullptr)
-        return broken (kUnreadableWrite, "not a plain preset list (" + why + ")");
-
-    for (size_t i = 0; i < entries->items.size(); ++i)
-    {
-        const auto prefix = "entry " + std::to_string (i);
-        if (i >= written->items.size())
-            return broken (kEntryLost, prefix + " is gone");
-
-        const auto& entry = entries->items[i];
-        const auto& kept = written->items[i];
-        if (entry.kind != StrictJson::Value::Kind::object || kept.kind != StrictJson::Value::Kind::object)
-        {
-            if (auto change = StrictJson::difference (entry, kept); ! change.empty())
-                return broken (kEntryLost, prefix + " changed: " + change);
-            continue;
-        }
-
-        // The rewrite may add keys to an entry (an id, a description), never change or drop one.
-        for (const auto& [key, value] : entry.members)
-        {
-            const auto* keptValue = kept.member (key);
-            if (keptValue == nullptr)
-                return broken (kEntryLost, prefix + " lost \"" + key + "\"");
-            if (auto change = StrictJson::difference (value, *keptValue); ! change.empty())
-                return broken (kEntryLost, prefix + " changed \"" + key + "\": " + change);
-        }
-    }
-    return {};
+        copies.push_back (readBytes (copy));
+    return copies;
 }
 
 /** The lane's slot plays on every beat and is previewed once, so that the output holds the input's audio. */
@@ -298,11 +210,7 @@ Outcome EntryPoints::run (Target target, const std::string& bytes)
 Outcome EntryPoints::hostState (const std::string& bytes)
 {
     const auto processor = makeProcessor();
-    const auto generation = processor->stateGeneration.load();
     restoreState (*processor, bytes);
-
-    Outcome outcome;
-    outcome.accepted = processor->stateGeneration.load() != generation;
 
     if (auto problem = outputProblem (*processor, bound); problem.promise != nullptr)
         return broken (problem.promise, "after the state was restored: " + problem.detail);
@@ -310,7 +218,7 @@ Outcome EntryPoints::hostState (const std::string& bytes)
     if (auto problem = roundTripProblem (savedState (*processor)); ! problem.empty())
         return broken (kRoundTripPromise, problem);
 
-    return outcome;
+    return {};
 }
 
 Outcome EntryPoints::presetsFile (const std::string& bytes)
@@ -323,9 +231,6 @@ Outcome EntryPoints::presetsFile (const std::string& bytes)
     auto& library = processor->presetManager;
     library.reload();
 
-    Outcome outcome;
-    outcome.accepted = ! library.userFileTrouble().unreadable && ! library.userPresets.empty();
-
     const auto played = std::min ((int) library.userPresets.size(), kUserPresetsPlayed);
     for (int i = 0; i < played; ++i)
     {
@@ -335,10 +240,7 @@ Outcome EntryPoints::presetsFile (const std::string& bytes)
     }
 
     library.saveAsUser ("Fuzz Save");
-    if (auto lost = originalLost (bytes, file); ! lost.promise.empty())
-        return lost;
-
-    return outcome;
+    return PresetsJudge::judge (bytes, readBytes (file), copiesBeside (file));
 }
 
 Outcome EntryPoints::wavFile (const std::string& bytes)
@@ -346,28 +248,25 @@ Outcome EntryPoints::wavFile (const std::string& bytes)
     if (! writeBytes (wavInput, bytes))
         return broken ("scratch folder unwritable", wavInput.getFullPathName().toStdString());
 
-    Outcome outcome;
-    {
-        const auto processor = makeProcessor();
-        auto& drums = processor->drumProcessor;
-        int sizeMb = 0;
-        drums.sampleFileTooLarge (wavInput, &sizeMb);
-        outcome.accepted = drums.setSlotFromFile (kLane, kSlot, wavInput);
+    const auto processor = makeProcessor();
+    auto& drums = processor->drumProcessor;
+    int sizeMb = 0;
+    drums.sampleFileTooLarge (wavInput, &sizeMb);
+    drums.setSlotFromFile (kLane, kSlot, wavInput);
 
-        playSlot (drums, kLane, kSlot);
-        if (auto problem = outputProblem (*processor, bound); problem.promise != nullptr)
-            return broken (problem.promise, "after loading the file into a slot: " + problem.detail);
+    playSlot (drums, kLane, kSlot);
+    if (auto problem = outputProblem (*processor, bound); problem.promise != nullptr)
+        return broken (problem.promise, "after loading the file into a slot: " + problem.detail);
 
-        // A saved project that names the file, opened again.
-        const auto project = makeProcessor();
-        restoreState (*project, stateNaming (savedState (*processor), wavInput.getFullPathName(), kLane, kSlot));
-        if (auto problem = outputProblem (*project, bound); problem.promise != nullptr)
-            return broken (problem.promise, "after restoring a state that names the file: " + problem.detail);
+    // A saved project that names the file, opened again.
+    const auto project = makeProcessor();
+    restoreState (*project, stateNaming (savedState (*processor), wavInput.getFullPathName(), kLane, kSlot));
+    if (auto problem = outputProblem (*project, bound); problem.promise != nullptr)
+        return broken (problem.promise, "after restoring a state that names the file: " + problem.detail);
 
-        if (auto problem = roundTripProblem (savedState (*project)); ! problem.empty())
-            return broken (kRoundTripPromise, "of a state that names the file: " + problem);
-    }
-    return outcome;
+    if (auto problem = roundTripProblem (savedState (*project)); ! problem.empty())
+        return broken (kRoundTripPromise, "of a state that names the file: " + problem);
+    return {};
 }
 
 Outcome EntryPoints::selfCheck (const std::string& bytes)
@@ -380,5 +279,5 @@ Outcome EntryPoints::selfCheck (const std::string& bytes)
             std::this_thread::sleep_for (std::chrono::seconds (1));
     if (bytes == "promise")
         return broken ("self-check promise", "broken on purpose");
-    return { {}, {}, true };
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outcome.h"
 #include "Targets.h"
 
 #include <juce_core/juce_core.h>
@@ -8,14 +9,6 @@
 #include <string>
 
 class BuiltInKit;
-
-/** What one input did at an entry point. */
-struct Outcome
-{
-    std::string promise;   // the broken promise, in a few fixed words; empty when every promise held
-    std::string detail;    // what exactly broke it
-    bool accepted = false; // the engine took the input: worth changing further
-};
 
 /** The places where files from outside enter the engine, each run on one input with the engine's promises
     checked: the output stays finite and bounded, a restored state saves, restores and saves again to the same
@@ -36,15 +29,14 @@ public:
     Outcome hostState (const std::string& bytes);
 
     /** Presets file: the input as UserPresets.json, read by a new processor and reloaded, its first user presets
-        applied and rendered, then a preset saved; afterwards the original bytes must be in the file's copy
-        (UserPresets.json.bad-N) unless the rewritten file holds all of its data. */
+        applied and rendered, then a preset saved; afterwards PresetsJudge must find the original bytes kept. */
     Outcome presetsFile (const std::string& bytes);
 
     /** WAV file: the input loaded into a slot and played, then a saved state naming it restored, rendered and
         saved, restored and saved again. */
     Outcome wavFile (const std::string& bytes);
 
-    /** Checks the fuzz program itself: "crash" (killed by a signal), "hang" and "promise" do what they say; anything
+    /** Checks the harness itself: "crash" (killed by a signal), "hang" and "promise" do what they say; anything
         else passes. */
     Outcome selfCheck (const std::string& bytes);
 

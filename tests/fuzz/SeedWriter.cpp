@@ -60,12 +60,12 @@ int writeSeeds (const std::string& folderName)
 
         for (const auto& wav : SeedWavs::all())
         {
-            const auto file = folder.getChildFile ("generated-wav").getChildFile (wav.name);
+            const auto file = folder.getChildFile ("wav").getChildFile (wav.name);
             file.getParentDirectory().createDirectory();
             ok = file.replaceWithData (wav.bytes.data(), wav.bytes.size()) && ok;
         }
         std::printf ("wrote %d WAV files into %s\n", (int) SeedWavs::all().size(),
-                     folder.getChildFile ("generated-wav").getFullPathName().toRawUTF8());
+                     folder.getChildFile ("wav").getFullPathName().toRawUTF8());
 
         TinkerbeatAudioProcessor processor;
         buildSetup (processor);

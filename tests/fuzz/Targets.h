@@ -1,43 +1,30 @@
 #pragma once
 
-#include "Mutator.h"
-
 #include <optional>
 #include <string_view>
 
-/** The entry points the fuzz program feeds, and the check of the program itself. */
+/** The entry points the fuzz targets feed, and the check of the harness itself. */
 enum class Target : int
 {
     state,     // the host's saved state, through setStateInformation
     presets,   // the user presets file, through the preset library's load and reload
     wav,       // a user's WAV file, through the sample store and a state naming it
-    selfCheck  // inputs that crash, hang or break a promise on purpose (--self-check)
+    selfCheck  // inputs that crash, hang or break a promise on purpose
 };
 
 inline constexpr int kNumTargets = 4;
 
-struct TargetInfo
+/** As on the command line, in the names of the build's fuzz executables and of the corpus folders. */
+inline const char* nameOf (Target target)
 {
-    const char* name;      // as on the command line and in saved inputs' names
-    const char* extension; // of saved inputs
-    Mutator::Grammar grammar;
-};
-
-inline const TargetInfo& infoOf (Target target)
-{
-    static const TargetInfo infos[kNumTargets] = {
-        { "state", ".json", Mutator::Grammar::json },
-        { "presets", ".json", Mutator::Grammar::json },
-        { "wav", ".wav", Mutator::Grammar::riff },
-        { "selfcheck", ".input", Mutator::Grammar::json },
-    };
-    return infos[(int) target];
+    static const char* const names[kNumTargets] = { "state", "presets", "wav", "selfcheck" };
+    return names[(int) target];
 }
 
 inline std::optional<Target> targetNamed (std::string_view name)
 {
     for (int i = 0; i < kNumTargets; ++i)
-        if (name == infoOf ((Target) i).name)
+        if (name == nameOf ((Target) i))
             return (Target) i;
     return std::nullopt;
 }

@@ -1,0 +1,83 @@
+#include "FuzzHarness.h"
+
+#include "EntryPoints.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+constexpr double kOutputBound = 1.0e5; // the largest output sample magnitude taken as sane
+
+/** What a process keeps from initialise() to its end. Never destroyed: at exit the framework's own statics would go
+    before it. */
+struct Process
+{
+    explicit Process (const std::string& scratch) : entryPoints (juce::File (scratch), kOutputBound) {}
+
+    // The processor's parameter tree and timers need the framework's message system; it stays up, as in a host.
+    juce::ScopedJuceInitialiser_GUI framework;
+    // Its processors share the decoded built-in kit, as a host's instances do.
+    EntryPoints entryPoints;
+};
+
+std::string scratchFolder;
+Process* process = nullptr;
+
+void removeScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (scratchFolder, ignored);
+}
+
+std::string oneLine (std::string text)
+{
+    for (auto& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+} // namespace
+
+namespace FuzzHarness
+{
+void initialise()
+{
+    const char* tmp = std::getenv ("TMPDIR");
+    auto pattern = std::string (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tinkerbeat-fuzz-XXXXXX";
+    if (::mkdtemp (pattern.data()) == nullptr)
+    {
+        std::perror (("cannot make a scratch folder " + pattern).c_str());
+        std::exit (2);
+    }
+    scratchFolder = pattern;
+    std::atexit (removeScratchFolder);
+
+    const auto home = scratchFolder + "/home";
+    std::error_code ignored;
+    std::filesystem::create_directories (home + "/.config", ignored);
+    ::setenv ("HOME", home.c_str(), 1);
+    ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+
+    process = new Process (scratchFolder);
+    EntryPoints::installNamedSamples();
+}
+
+void run (Target target, const std::uint8_t* data, size_t size)
+{
+    const auto bytes = size == 0 ? std::string() : std::string (reinterpret_cast<const char*> (data), size);
+    const auto outcome = process->entryPoints.run (target, bytes);
+    if (outcome.kept())
+        return;
+
+    std::fprintf (stderr, "%s (%s): %s: %s\n", kBrokenPromise, nameOf (target), outcome.promise.c_str(),
+                  oneLine (outcome.detail).c_str());
+    std::fflush (stderr);
+    std::abort();
+}
+} // namespace FuzzHarness

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Targets.h"
+
+#include <cstddef>
+#include <cstdint>
+
+/** What every fuzz target and the replayer share: one process, one scratch home, the engine's entry points with
+    their promises checked. */
+namespace FuzzHarness
+{
+/** What the line of a broken promise starts with, for whoever reads a run's output. */
+inline constexpr const char* kBrokenPromise = "ERROR: broken promise";
+
+/** Once per process, before anything reads HOME: points HOME and XDG_CONFIG_HOME into a scratch folder of the
+    process's own (made in TMPDIR, removed at exit), so that no real presets file or sample is touched; starts the
+    framework for the rest of the process's life; writes the samples the state seeds name by name. */
+void initialise();
+
+/** Runs one input at the target's entry point. A broken promise prints one line to stderr, starting with
+    kBrokenPromise and saying which promise and how, then aborts, so that the fuzzer keeps the input. */
+void run (Target target, const std::uint8_t* data, size_t size);
+} // namespace FuzzHarness
