@@ -62,4 +62,35 @@ std::unique_ptr<juce::ComponentTraverser> createTraverser()
 {
     return std::make_unique<TraverserWithoutComboBoxes>();
 }
+
+//==============================================================================
+ComboBoxesGiveKeysBack::ComboBoxesGiveKeysBack (juce::Component& b) : body (b)
+{
+    // A listener of the body hears the clicks of everything below it, boxes added later and re-made labels too.
+    body.addMouseListener (this, true);
+}
+
+ComboBoxesGiveKeysBack::~ComboBoxesGiveKeysBack() { body.removeMouseListener (this); }
+
+void ComboBoxesGiveKeysBack::mouseDown (const juce::MouseEvent& e)
+{
+    // The click lands on the box or on the label that shows its text, which passes the focus on to the box.
+    auto* box = dynamic_cast<juce::ComboBox*> (e.eventComponent);
+    if (box == nullptr && e.eventComponent != nullptr)
+        box = e.eventComponent->findParentComponentOfClass<juce::ComboBox>();
+    if (box == nullptr || box->isTextEditable())
+        return;
+
+    // The box has just taken the keys (the framework focuses a clicked component before telling its listeners).
+    // Its menu opens on a later message and, being modal, takes the keys from whoever holds them while it is open.
+    for (auto* holder = box->getParentComponent(); holder != nullptr; holder = holder->getParentComponent())
+    {
+        if (holder->getWantsKeyboardFocus())
+        {
+            if (holder->isShowing())
+                holder->grabKeyboardFocus();
+            return;
+        }
+    }
+}
 } // namespace KeyboardFocus

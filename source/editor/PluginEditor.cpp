@@ -2,7 +2,6 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/InlineDialog.h"
-#include "editor/KeyboardFocus.h"
 #include "editor/Theme.h"
 
 namespace
@@ -91,8 +90,9 @@ TinkerbeatAudioProcessorEditor::TinkerbeatAudioProcessorEditor (TinkerbeatAudioP
     settingsTab.setThemeSelection (currentThemeIndex());
 
     // When the preset browser or a dialog closes, the framework hands its keys to their parent when that takes them,
-    // else to the first component below it that does: the body keeps them, and acts on none. (Not the editor itself:
-    // a window that regains the focus gives it to its top component when that takes it, even from a field in use.)
+    // else to the first component below it that does: the body keeps them, and acts on none; a clicked combo box
+    // gives them back to it too (comboBoxKeys). (Not the editor itself: a window that regains the focus gives it to
+    // its top component when that takes it, even from a field in use.)
     content.setWantsKeyboardFocus (true);
 
     // Only the current page is inside the tab frame; the others are reached one by one.

@@ -4,6 +4,7 @@
 #include "editor/DrumTab.h"
 #include "editor/EditorServices.h"
 #include "editor/HoverTooltips.h"
+#include "editor/KeyboardFocus.h"
 #include "editor/MessageStrip.h"
 #include "editor/PresetComboBox.h"
 #include "editor/PresetPanel.h"
@@ -183,6 +184,9 @@ public:
     juce::Component content;
 
 private:
+    /** After a combo box's menu closes, the keys are with the body again, not with the box. */
+    KeyboardFocus::ComboBoxesGiveKeysBack comboBoxKeys { content };
+
     /** Shows the tooltips that pages set on their controls, inside the scaled content, while the pointer is over it. */
     HoverTooltips tooltips { content };
 

@@ -224,7 +224,10 @@ void SampleTab::syncFromProcessor()
     const auto now = captureSnapshot();
     const auto& slot = drumProcessor.slots[now.lane][now.slot];
 
-    slotCombo.setSelectedId (now.lane * DrumProcessor::NUM_SLOTS + now.slot + 1, juce::dontSendNotification);
+    // The list follows a selection changed elsewhere. While the selection stands, the list is left alone: a slot just
+    // chosen in it is taken up by its change notification, which comes on a later message, maybe after this tick.
+    if (now.lane != snapshot.lane || now.slot != snapshot.slot)
+        slotCombo.setSelectedId (now.lane * DrumProcessor::NUM_SLOTS + now.slot + 1, juce::dontSendNotification);
 
     const auto allKnobs = knobs();
     for (size_t i = 0; i < allKnobs.size(); ++i)

@@ -1,16 +1,16 @@
 // The keyboard acts only where the user put it. After a click, Return and Space, pressed in the window as a user
 // would, click no button anywhere in the editor, whatever was clicked last. After the preset browser or a dialog
 // closes, the keys go back where they were, not to the first control found: arrows, Return, Space and letters then
-// change nothing on any page. Text fields and dialogs keep the keyboard, a refused name too.
+// change nothing on any page; nor does any combo box take them as they move on after its menu closed. Text fields
+// and dialogs keep the keyboard, a refused name too.
 
 #include "EditorRig.h"
+#include "StrayKeys.h"
 
 #include "editor/ArrangerTimeline.h"
-#include "editor/PresetRowUser.h"
 #include "support/MessageLoop.h"
 
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace
@@ -123,120 +123,12 @@ TEST (KeyboardFocusOnScreen, ReturnAndSpaceAfterAClickRunNothingAgain)
 //==============================================================================
 namespace
 {
-/** Everything a stray key could change: every parameter, the saved state (the pattern store, the chain, the
-    samples), the choice of every combo box (the grid's lane filter and the sample page's slot list belong to no
-    parameter), the selected preset and the user presets file. */
-struct Snapshot
-{
-    std::map<juce::String, float> parameters;
-    juce::String state;
-    std::map<juce::String, juce::String> choices;
-    juce::String preset;
-    juce::String presetsFile;
-
-    static Snapshot of (OnScreenInstance& instance)
-    {
-        Snapshot snapshot;
-        for (auto* parameter : instance.processor.getParameters())
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-                snapshot.parameters[withId->paramID] = withId->getValue();
-
-        snapshot.state = juce::JSON::toString (instance.processor.capturePresetState(), true);
-
-        auto& editor = instance.editor;
-        for (auto* child : editor.content.getChildren())
-            if (child != &editor.tabs)
-                snapshot.addChoicesBelow ("the preset row", *child);
-        for (int page = 0; page < editor.tabs.getNumTabs(); ++page)
-            snapshot.addChoicesBelow (editor.tabs.getTabNames()[page], *editor.tabs.getTabContentComponent (page));
-
-        snapshot.preset = juce::String (editor.presetCombo.getSelectedId()) + " " + editor.presetCombo.getText();
-        const auto file = PresetManager::getUserPresetsFile();
-        snapshot.presetsFile = file.existsAsFile() ? file.loadFileAsString() : "(none)";
-        return snapshot;
-    }
-
-    /** What changed from `before` to this, one line each. */
-    juce::StringArray changesSince (const Snapshot& before) const
-    {
-        juce::StringArray changes;
-        if (preset != before.preset)
-            changes.add ("the selected preset became " + preset);
-        if (presetsFile != before.presetsFile)
-            changes.add ("the user presets file");
-        for (const auto& [where, text] : choices)
-            if (before.choices.count (where) == 0 || before.choices.at (where) != text)
-                changes.add (where + " became \"" + text + "\"");
-        for (const auto& [id, value] : parameters)
-            if (before.parameters.count (id) == 0 || before.parameters.at (id) != value)
-                changes.add ("parameter " + id + " became " + juce::String (value));
-        if (state != before.state)
-            changes.add ("the saved state (patterns, chain, samples)");
-        return changes;
-    }
-
-private:
-    void addChoicesBelow (const juce::String& where, juce::Component& root)
-    {
-        if (auto* box = dynamic_cast<juce::ComboBox*> (&root))
-        {
-            const auto name = box->getComponentID().isNotEmpty() ? box->getComponentID() : box->getName();
-            choices[where + ": combo box " + juce::String ((int) choices.size()) + " " + name] = box->getText();
-        }
-        for (auto* child : root.getChildren())
-            addChoicesBelow (where, *child);
-    }
-};
-
-/** What holds the keyboard, for a failure's message. */
-juce::String describe (const juce::Component* c, const TinkerbeatAudioProcessorEditor& editor)
-{
-    if (c == nullptr)
-        return "nothing";
-    if (c == &editor)
-        return "the editor";
-    if (c == &editor.content)
-        return "the editor's body";
-    if (auto* box = dynamic_cast<const juce::ComboBox*> (c))
-        return "a combo box showing \"" + box->getText() + "\"";
-    if (auto* button = dynamic_cast<const juce::Button*> (c))
-        return "the button \"" + button->getButtonText() + "\"";
-    return juce::String (typeid (*c).name());
-}
-
-/** The menus, browser and dialogs that are open. */
-juce::StringArray openedIn (OnScreenInstance& instance)
-{
-    juce::StringArray opened;
-    if (juce::Component::getCurrentlyModalComponent() != nullptr)
-        opened.add ("a menu opened");
-    if (instance.editor.presetPanel != nullptr)
-        opened.add ("the preset browser opened");
-    if (instance.openDialog() != nullptr)
-        opened.add ("a dialog opened");
-    return opened;
-}
-
-/** After a fault, so that the next case starts as the user left the window. */
-void closeWhatOpened (OnScreenInstance& instance)
-{
-    juce::PopupMenu::dismissAllActiveMenus();
-    instance.editor.dismissPresetPanel (-1);
-    InlineDialog::deleteAllIn (instance.editor.content);
-    runMessageLoopFor (30);
-}
-
 struct Closing
 {
     const char* what;
     std::function<void (OnScreenInstance&)> openAndClose;
 };
 
-struct Key
-{
-    const char* name;
-    juce::KeyPress press;
-};
 } // namespace
 
 TEST (KeyboardFocusOnScreen, KeysAfterTheBrowserOrADialogClosesChangeNothing)
@@ -289,14 +181,6 @@ TEST (KeyboardFocusOnScreen, KeysAfterTheBrowserOrADialogClosesChangeNothing)
           } },
     };
 
-    const Key keys[] = {
-        { "Up", juce::KeyPress (juce::KeyPress::upKey) },       { "Down", juce::KeyPress (juce::KeyPress::downKey) },
-        { "Left", juce::KeyPress (juce::KeyPress::leftKey) },   { "Right", juce::KeyPress (juce::KeyPress::rightKey) },
-        { "Space", juce::KeyPress (juce::KeyPress::spaceKey) }, { "a", juce::KeyPress ('a', {}, 'a') },
-        { "K", juce::KeyPress ('k', juce::ModifierKeys::shiftModifier, 'K') }, { "1", juce::KeyPress ('1', {}, '1') },
-        { "Return", juce::KeyPress (juce::KeyPress::returnKey) },
-    };
-
     for (int page = 0; page < editor.tabs.getNumTabs(); ++page)
     {
         for (const auto& closing : closings)
@@ -312,33 +196,12 @@ TEST (KeyboardFocusOnScreen, KeysAfterTheBrowserOrADialogClosesChangeNothing)
             const auto* focused = juce::Component::getCurrentlyFocusedComponent();
             EXPECT_EQ (focused, &editor.content) << where << ": the keyboard went to " << describe (focused, editor);
 
-            // Each key is judged alone: Up then Down would put a changed choice back.
-            const auto before = Snapshot::of (instance);
-            juce::String fault;
-            for (const auto& key : keys)
-            {
-                user.pressKey (key.press);
-                dispatchPendingMessages();
-                auto changes = Snapshot::of (instance).changesSince (before);
-                changes.addArray (openedIn (instance));
-                if (! changes.isEmpty())
-                {
-                    // A preset applied by a key changes dozens of parameters: the first few say enough.
-                    const auto more = changes.size() - 6;
-                    if (more > 0)
-                        changes.removeRange (6, more);
-                    fault = juce::String (key.name) + ": " + changes.joinIntoString ("; ")
-                          + (more > 0 ? "; and " + juce::String (more) + " more" : juce::String());
-                    closeWhatOpened (instance);
-                    break;
-                }
-            }
-            EXPECT_EQ (fault, "") << where << ", with the keyboard at " << describe (focused, editor);
+            EXPECT_EQ (faultOfStrayKeys (instance), "") << where << ", with the keyboard at " << describe (focused, editor);
         }
     }
 }
 
-TEST (KeyboardFocusOnScreen, AComboBoxTakesTheKeysAfterItsClickAndNoOtherOneTakesThemAfterIt)
+TEST (KeyboardFocusOnScreen, NoComboBoxTakesTheKeysAsTheyMoveOnAfterItsMenuClosed)
 {
     ScopedFreshHome home;
     OnScreenInstance instance;
@@ -369,8 +232,8 @@ TEST (KeyboardFocusOnScreen, AComboBoxTakesTheKeysAfterItsClickAndNoOtherOneTake
     };
     const auto showTab = [&] (int tab) { instance.click (*editor.tabs.getTabbedButtonBar().getTabButton (tab)); };
 
-    // The ways the keys leave a combo box the user clicked.
-    const Closing leavings[] = {
+    // The ways the keys move on from the body once a combo box's menu has closed.
+    const Closing movings[] = {
         { "Tab", [&] (OnScreenInstance&) { press (juce::KeyPress::tabKey); } },
         { "the browser opened and closed", [&] (OnScreenInstance& in) { in.openBrowser(); press (juce::KeyPress::escapeKey); } },
         { "the Sample page shown, which has a combo box of its own", [&] (OnScreenInstance&) { showTab (3); } },
@@ -378,42 +241,29 @@ TEST (KeyboardFocusOnScreen, AComboBoxTakesTheKeysAfterItsClickAndNoOtherOneTake
 
     for (const auto& entry : boxes)
     {
-        showTab (entry.tab);
-        auto& box = entry.box (editor);
-        const auto first = box.getSelectedItemIndex();
-
-        // The click opens its menu, which takes Down and Return. (Down starts from the item under the pointer,
-        // which the framework marks as the menu opens.)
-        ASSERT_TRUE (openMenu (box)) << entry.what << ": no menu opened";
-        press (juce::KeyPress::downKey);
-        press (juce::KeyPress::returnKey);
-        runMessageLoopFor (30); // the menu goes, and its choice comes, through posted messages
-        const auto chosen = box.getSelectedItemIndex();
-        EXPECT_NE (chosen, first) << entry.what << ": the menu did not take its keys";
-
-        // Then the box itself takes them, as the framework has it.
-        EXPECT_TRUE (box.hasKeyboardFocus (false)) << entry.what;
-        press (juce::KeyPress::upKey);
-        EXPECT_EQ (box.getSelectedItemIndex(), chosen - 1) << entry.what << ": Up after its click";
-
-        for (const auto& leaving : leavings)
+        for (const auto& moving : movings)
         {
             showTab (entry.tab);
-            ASSERT_TRUE (openMenu (box)) << entry.what;
+            auto& box = entry.box (editor);
+            ASSERT_TRUE (openMenu (box)) << entry.what << ": no menu opened";
             press (juce::KeyPress::escapeKey);
             runMessageLoopFor (30);
-            ASSERT_TRUE (box.hasKeyboardFocus (false)) << entry.what;
 
-            leaving.openAndClose (instance);
+            // The clicked box gave the keys back to the body when its menu closed (every way a menu closes, on
+            // every combo box, has a test of its own).
+            const auto* afterMenu = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_EQ (afterMenu, &editor.content) << entry.what << ": the keyboard went to " << describe (afterMenu, editor);
+
+            moving.openAndClose (instance);
             runMessageLoopFor (30);
             const auto* focused = juce::Component::getCurrentlyFocusedComponent();
             EXPECT_EQ (dynamic_cast<const juce::ComboBox*> (focused), nullptr)
-                << entry.what << ", then " << leaving.what << ": the keyboard went to " << describe (focused, editor);
+                << entry.what << ", then " << moving.what << ": the keyboard went to " << describe (focused, editor);
 
             const auto before = Snapshot::of (instance);
             press (juce::KeyPress::downKey);
             EXPECT_EQ (Snapshot::of (instance).changesSince (before).joinIntoString ("; "), "")
-                << entry.what << ", then " << leaving.what << ": Down";
+                << entry.what << ", then " << moving.what << ": Down";
             juce::PopupMenu::dismissAllActiveMenus(); // should Down have reached a box, and the test gone on
         }
     }

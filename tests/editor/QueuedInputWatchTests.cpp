@@ -22,8 +22,11 @@ struct WatchedWindow : juce::Component
 };
 } // namespace
 
-TEST (QueuedInputWatch, HandsOnAClickThatARoundTripLeftInTheLibraryQueue)
+TEST (QueuedInputWatchOnScreen, HandsOnAClickThatARoundTripLeftInTheLibraryQueue)
 {
+    // The framework brings a window that the display hands a press to to the front, mapped, and gives it the
+    // display's focus, even a window kept off the screen: the test takes the display for its turn, so that it
+    // takes the focus from no other test's window (an open menu closes when its window loses the focus).
     WatchedWindow window;
     DesktopUser user (window);
     auto* peer = window.getPeer();

@@ -75,6 +75,22 @@ TEST_F (SamplePage, ArrowsWalkThroughAllThirtyTwoSlotsAndWrapAround)
     EXPECT_EQ (editor.statusText(), withHelp ("Editing Kick slot 1", "action.editsampleslot"));
 }
 
+TEST_F (SamplePage, ASlotChosenInTheListStaysChosenThroughAClockTickBeforeTheListSaysSo)
+{
+    select (0, 0);
+
+    // The list's menu sets the chosen item at once and tells the page on a later message, as the framework has it;
+    // the page's clock may tick in between, and must not put the slot it showed before back.
+    page.slotCombo.setSelectedId (2 * DrumProcessor::NUM_SLOTS + 1 + 1);
+    page.timerCallback();
+    dispatchPendingMessages();
+
+    EXPECT_EQ (drums.selectedLane.load(), 2);
+    EXPECT_EQ (drums.selectedSlot.load(), 1);
+    EXPECT_EQ (page.slotCombo.getText(), "Clap 2");
+    EXPECT_EQ (editor.statusText(), withHelp ("Editing Clap slot 2", "action.editsampleslot"));
+}
+
 TEST_F (SamplePage, DraggingPitchWritesEveryStepIntoTheSlotAndReportsIt)
 {
     DesktopUser user (editor);
