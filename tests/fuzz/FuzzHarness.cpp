@@ -14,8 +14,8 @@ namespace
 {
 constexpr double kOutputBound = 1.0e5; // the largest output sample magnitude taken as sane
 
-/** What a process keeps from initialise() to its end. Never destroyed: at exit the framework's own statics would go
-    before it. */
+/** What a process keeps from initialise() to its end. Not a static: at exit the framework's own statics would go
+    before it. shutdown() ends it where a process can; libFuzzer ends its process itself, and this then stays. */
 struct Process
 {
     explicit Process (const std::string& scratch) : entryPoints (juce::File (scratch), kOutputBound) {}
@@ -79,5 +79,11 @@ void run (Target target, const std::uint8_t* data, size_t size)
                   oneLine (outcome.detail).c_str());
     std::fflush (stderr);
     std::abort();
+}
+
+void shutdown()
+{
+    delete process;
+    process = nullptr;
 }
 } // namespace FuzzHarness

@@ -20,4 +20,8 @@ void initialise();
 /** Runs one input at the target's entry point. A broken promise prints one line to stderr, starting with
     kBrokenPromise and saying which promise and how, then aborts, so that the fuzzer keeps the input. */
 void run (Target target, const std::uint8_t* data, size_t size);
+
+/** Ends what initialise() started, entry points first and the framework after them, for a process that ends by
+    returning or calling exit after its inputs: the framework's own statics then find nothing of it left. */
+void shutdown();
 } // namespace FuzzHarness

@@ -102,6 +102,7 @@ bool collectInputs (const std::vector<std::string>& paths, std::optional<Target>
     ::setitimer (ITIMER_REAL, &alarm, nullptr);
 
     FuzzHarness::run (input.target, reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
+    FuzzHarness::shutdown();
     std::fflush (nullptr);
     std::exit (0);
 }
