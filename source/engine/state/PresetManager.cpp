@@ -31,23 +31,6 @@ bool isBlank (const char* data, size_t numBytes)
     return true;
 }
 
-/** Whether the bytes are strict JSON but for a UTF-8 byte-order mark at the very start and zero bytes at the very
-    end, which some editors save around the text: a rewrite that drops them loses nothing the user wrote. */
-bool isStrictButForEditorBytes (const char* data, size_t numBytes)
-{
-    if (numBytes >= 3 && data[0] == '\xef' && data[1] == '\xbb' && data[2] == '\xbf')
-    {
-        data += 3;
-        numBytes -= 3;
-    }
-
-    while (numBytes > 0 && data[numBytes - 1] == 0)
-        --numBytes;
-
-    const auto reading = SafeJson::read (data, numBytes);
-    return ! reading.value.isVoid() && ! reading.repaired;
-}
-
 ParsedList parseList (const void* data, size_t numBytes)
 {
     ParsedList result { juce::Array<juce::var>(), true };
@@ -57,7 +40,7 @@ ParsedList parseList (const void* data, size_t numBytes)
 
     const auto reading = SafeJson::read (data, numBytes);
     const auto& parsed = reading.value;
-    result.repaired = reading.repaired && ! isStrictButForEditorBytes (static_cast<const char*> (data), numBytes);
+    result.repaired = reading.repairedWithin;
 
     juce::var taken;
     if (auto* object = parsed.getDynamicObject())

@@ -188,24 +188,31 @@ public:
 
     SafeJson::Reading parseDocument()
     {
+        // Some editors save a byte-order mark before the text and zero bytes at its very end: they hold no data.
+        bool editorBytes = false;
         if (end - text >= 3 && text[0] == 0xef && text[1] == 0xbb && text[2] == 0xbf)
         {
             text += 3;
-            repaired = true;
+            editorBytes = true;
         }
 
         juce::var result;
         if (! parseValue (result, 0))
             return {};
 
-        // Some hosts and editors leave a terminating zero or a final newline behind.
-        while (text < end && (isSpace (*text) || *text == 0))
-            repaired |= *text++ == 0;
+        // Some hosts leave a terminating zero or a final newline behind.
+        auto zerosAtEnd = end;
+        while (zerosAtEnd > text && zerosAtEnd[-1] == 0)
+            --zerosAtEnd;
+        editorBytes |= zerosAtEnd != end;
+
+        for (; text < end && (isSpace (*text) || *text == 0); ++text)
+            repaired |= *text == 0 && text < zerosAtEnd;
 
         if (text != end)
             return {};
 
-        return { result, repaired };
+        return { result, repaired || editorBytes, repaired };
     }
 
 private:

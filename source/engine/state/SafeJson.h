@@ -25,6 +25,8 @@ struct Reading
 {
     juce::var value;       // as parse gives it
     bool repaired = false; // the value differs from what the bytes say, or the bytes are not strict JSON
+    bool repairedWithin = false; // as repaired, but for a byte-order mark before the value and zero bytes at the
+                                 // very end, which hold no data: a rewrite that drops them alone loses nothing
 };
 
 /** As parse, and says whether the value was read only by a repair that a rewrite of it would not undo: a

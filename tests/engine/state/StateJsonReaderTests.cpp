@@ -174,12 +174,29 @@ TEST (StateJsonReader, EveryRepairIsReportedAndStrictJsonIsNot)
         const auto reading = SafeJson::read (text.data(), text.size());
         EXPECT_FALSE (reading.value.isVoid()) << text;
         EXPECT_FALSE (reading.repaired) << text;
+        EXPECT_FALSE (reading.repairedWithin) << text;
     }
     EXPECT_EQ (parseExact ("[\"\\a\"]")[0].toString(), juce::String::charToString (7));
 
+    // A byte-order mark before the value and zero bytes at the very end hold no data: the value itself was not
+    // repaired for them.
+    const std::string editorBytesAlone[] = {
+        "\xef\xbb\xbf[1]",
+        std::string ("[1]\0", 4),
+        std::string ("\xef\xbb\xbf[1]\n\0\0", 8),
+    };
+
+    for (const auto& text : editorBytesAlone)
+    {
+        const auto reading = SafeJson::read (text.data(), text.size());
+        EXPECT_EQ (juce::JSON::toString (reading.value, true), "[1]") << text;
+        EXPECT_TRUE (reading.repaired) << text;
+        EXPECT_FALSE (reading.repairedWithin) << text;
+    }
+
     const struct { const char* what; std::string text; } repaired[] = {
-        { "a byte-order mark", "\xef\xbb\xbf[1]" },
-        { "a trailing zero byte", std::string ("[1]\0", 4) },
+        { "a zero byte before the final newline", std::string ("[1]\0\n", 5) },
+        { "a byte-order mark and a repair within", "\xef\xbb\xbf[+1]" },
         { "Latin-1 text", "[\"Caf\xe9\"]" },
         { "a cut UTF-8 sequence", "[\"\xe2\x82x\"]" },
         { "an overlong UTF-8 sequence", "[\"\xc0\xaf\"]" },
@@ -216,6 +233,7 @@ TEST (StateJsonReader, EveryRepairIsReportedAndStrictJsonIsNot)
         const auto reading = SafeJson::read (c.text.data(), c.text.size());
         EXPECT_FALSE (reading.value.isVoid()) << c.what;
         EXPECT_TRUE (reading.repaired) << c.what;
+        EXPECT_TRUE (reading.repairedWithin) << c.what;
 
         // Reporting changes nothing of what is read.
         EXPECT_EQ (juce::JSON::toString (reading.value, true), juce::JSON::toString (parseExact (c.text), true)) << c.what;
