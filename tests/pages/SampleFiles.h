@@ -21,7 +21,7 @@ struct ChosenSampleFiles
         broken.replaceWithText ("RIFF but not really a wave file");
         empty.create();
         writeHeaderOnly (cutShort, 4410);
-        writeHeaderOnly (huge, 60 * 1024 * 1024 / 4); // mono floats: 60 MiB decoded, from a 44-byte file
+        writeHeaderOnly (huge, 60 * 1024 * 1024 / 4, true); // mono floats: 60 MiB decoded, from a file of 30 MiB
 
         using namespace CraftedWav;
         // A list before the audio that claims more than the rest of the file: no audio can follow it.
@@ -70,8 +70,9 @@ struct ChosenSampleFiles
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
 
-    /** A PCM header claiming `frames` mono 16-bit frames, with no data behind it. */
-    static void writeHeaderOnly (const juce::File& file, juce::int64 frames)
+    /** A PCM header claiming `frames` mono 16-bit frames, with no data behind it; or, `withSilence`, with those frames
+        as a hole in the file that reads as zeros and takes no room on the disk. */
+    static void writeHeaderOnly (const juce::File& file, juce::int64 frames, bool withSilence = false)
     {
         file.deleteFile();
         juce::FileOutputStream out (file);
@@ -89,6 +90,12 @@ struct ChosenSampleFiles
         out.writeShort (16);
         out.write ("data", 4);
         out.writeInt (bytes);
+
+        if (withSilence)
+        {
+            ASSERT_TRUE (out.setPosition (44 + bytes - 1));
+            out.writeByte (0);
+        }
     }
 
     ScratchFolder folder { "chosen-samples" };

@@ -14,6 +14,10 @@ constexpr std::int64_t kLargestInMemoryChunk = std::numeric_limits<int>::max();
 /** The size a writer leaves in a header it could not go back to, writing to a pipe. */
 constexpr std::uint32_t kUnsetSize = 0xffffffffu;
 
+/** The "length unknown" a writer of another kind leaves in a header written to a pipe: this many bytes of audio, cut
+    to whole frames, and a RIFF size that counts them with the header. */
+constexpr std::uint32_t kUnknownLength = 0x7ffff000u;
+
 /** The channel mask of all speakers, its top bit alone: the reader takes the mask as an int, where this one is the
     most negative, and negates it. Every other mask, with the top bit or without, it reads. */
 constexpr std::uint32_t kAllSpeakersMask = 0x80000000u;
@@ -205,6 +209,20 @@ bool adtlWalkEnds (const View& file, std::int64_t position, std::int64_t listEnd
     return true;
 }
 
+/** A header written to a pipe with the "length unknown" sizes: the largest whole frames within kUnknownLength as the
+    data size, the RIFF size counting them with the header and the data's pad byte, and less audio than that in the
+    file. Frames are known only from a format chunk before the data, where such a writer puts it. */
+bool isUnknownLength (const View& file, std::uint32_t riffSize, std::uint32_t dataSize, std::int64_t bodyStart,
+                      const Format& format)
+{
+    const auto frameBytes = format.bytesPerFrame;
+    if (frameBytes <= 0 || dataSize != kUnknownLength - kUnknownLength % (std::uint32_t) frameBytes)
+        return false;
+
+    return (std::int64_t) riffSize == (std::int64_t) dataSize + (bodyStart - 8) + (dataSize & 1)
+           && (std::int64_t) dataSize > file.size - bodyStart;
+}
+
 /** Whether the reader can take a chunk it knows, of `size` bytes starting at `bodyStart`, safely. */
 bool readerCanTake (const View& file, Bytes header, std::int64_t bodyStart, std::int64_t size)
 {
@@ -291,7 +309,7 @@ Result check (const void* bytes, std::size_t size)
 
             const bool streamed = ! rf64 && riffSize == kUnsetSize && storedSize == kUnsetSize;
             const bool unfinished = ! rf64 && storedSize == 0 && (std::int64_t) riffSize + 8 == bodyStart;
-            if (streamed || unfinished)
+            if (streamed || unfinished || (! rf64 && isUnknownLength (file, riffSize, storedSize, bodyStart, format)))
             {
                 audioRunsToEnd = true;
                 break; // the rest of the file is audio

@@ -37,10 +37,12 @@ struct Result
     std::int64_t readerBytes = 0;
 
     /** For `readable`: where the header leaves the audio's size unset, the whole frames from the audio's start to
-        the end of the bytes, which are then the audio; -1 where the header's size stands. The two unset forms are
-        a streamed file's (RIFF and data sizes both 0xFFFFFFFF, as a writer to a pipe leaves them) and an unfinished
-        header's (a data size of 0 under a RIFF size that counts only the header, as a recorder stopped before it
-        could finish leaves them). */
+        the end of the bytes, which are then the audio; -1 where the header's size stands. The three unset forms
+        are a streamed file's (RIFF and data sizes both 0xFFFFFFFF, as a writer to a pipe leaves them), a "length
+        unknown" header's (a data size of 0x7FFFF000 cut to whole frames, under a RIFF size that counts it with the
+        header, as another writer to a pipe leaves them, with less audio after it) and an unfinished header's (a
+        data size of 0 under a RIFF size that counts only the header, as a recorder stopped before it could finish
+        leaves them). */
     std::int64_t framesToEnd = -1;
 
     /** For `readable`: the data size is set and runs past the end of the bytes: the audio is cut short. */

@@ -1,6 +1,5 @@
 #include "engine/sequencer/UserSampleFile.h"
 
-#include "engine/files/FileChecks.h"
 #include "engine/files/FileReading.h"
 #include "engine/files/WavFileCheck.h"
 
@@ -93,16 +92,18 @@ Read judge (juce::AudioFormatManager& formats, const FileReading::Contents& cont
     if (reader->numChannels == 0 || reader->lengthInSamples <= 0)
         return refuseUnlessWhole (Refusal::empty);
 
+    // A file read whole is judged on the bytes it holds before the size it claims: one whose header claims more
+    // audio than follows is cut short, however large that claim.
+    const bool aiff = reader->getFormatName() == juce::AiffAudioFormat().getFormatName();
+    if (contents.whole && ((wav && check.audioCutShort) || (aiff && ! holdsClaimedData (*reader, (std::int64_t) bytes.getSize()))))
+        return refuse (Refusal::damaged);
+
     const auto decodedBytes = SampleDecoding::decodedBytes ((int) reader->numChannels, reader->lengthInSamples);
     if (decodedBytes > SampleDecoding::kMaxBytes)
         return refuse (Refusal::tooLarge, wholeMebibytes (decodedBytes));
 
     if (! contents.whole)
         return refuse (Refusal::tooLarge);
-
-    const bool aiff = reader->getFormatName() == juce::AiffAudioFormat().getFormatName();
-    if ((wav && check.audioCutShort) || (aiff && ! holdsClaimedData (*reader, (std::int64_t) bytes.getSize())))
-        return refuse (Refusal::damaged);
 
     if (decode)
     {
@@ -123,14 +124,7 @@ Read read (juce::AudioFormatManager& formats, juce::InputStream& in, const juce:
 
 Read read (juce::AudioFormatManager& formats, const juce::File& file, bool decode)
 {
-    // A named pipe or device is never opened: that could block for good.
-    if (! FileChecks::isRegularFile (file))
-    {
-        Read refused;
-        refused.refusal.reason = Refusal::unreadable;
-        return refused;
-    }
-
+    // What is at the path when it is opened is judged: a named pipe or device there is closed unread.
     return judge (formats, FileReading::readOnce (file, kMaxFileBytes, kHeadBytes), file, decode);
 }
 } // namespace UserSampleFile

@@ -1,6 +1,7 @@
 #include "engine/state/PresetFileIO.h"
 
 #include "engine/files/FileChecks.h"
+#include "engine/files/FileReading.h"
 
 #include <cstdio>
 
@@ -15,23 +16,21 @@ ReadResult readWhole (const juce::File& file)
 
     result.outcome = ReadOutcome::unreadable;
 
-    // A named pipe or a device is never opened: that could wait for a writer for ever.
-    if (! FileChecks::isRegularFile (file))
+    // A named pipe or a device is never waited on, even one put at the path after the look above: the open judges
+    // what it finds there.
+    const auto in = FileReading::openRegularFile (file);
+    if (in == nullptr)
         return result;
 
-    const auto size = file.getSize();
+    const auto size = in->getTotalLength();
     if (size < 0 || size > kMaxFileBytes)
-        return result;
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
         return result;
 
     juce::MemoryBlock bytes;
     if (size > 0)
     {
         bytes.setSize ((size_t) size);
-        if (in.read (bytes.getData(), (int) size) != (int) size)
+        if (in->read (bytes.getData(), (int) size) != (int) size)
             return result;
     }
 

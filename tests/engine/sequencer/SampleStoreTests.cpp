@@ -366,20 +366,22 @@ TEST_F (SampleStore, FiftyMebibytesLoadAndOneFrameMoreIsRefused)
     EXPECT_EQ ((std::int64_t) drum.slots[5][2].audio.getNumSamples(), limitFrames);
 }
 
-TEST_F (SampleStore, HeaderClaimingGigabytesIsTooLargeWithoutOverflow)
+TEST_F (SampleStore, HeaderClaimingGigabytesItDoesNotHoldIsCutShortWithoutOverflow)
 {
+    // About 2^31 frames claimed, 16 held: the bytes there are judged before the size claimed (which a file of that
+    // size would be refused for, as too large).
     const auto huge = scratch.file ("huge.wav");
     writeWav (huge, 2, 8, 44100, 0x7fffffffLL, 16);
 
     int sizeMb = -1;
-    EXPECT_TRUE (drum.sampleFileTooLarge (huge, &sizeMb));
-    EXPECT_EQ (sizeMb, 16384); // 2 channels x about 2^31 frames x 4 bytes, rounded up to MiB
+    EXPECT_FALSE (drum.sampleFileTooLarge (huge, &sizeMb));
+    EXPECT_EQ (sizeMb, -1);
 
     const SlotSnapshot before (drum.slots[1][0]);
     DrumProcessor::LoadRefusal refusal;
     EXPECT_FALSE (drum.setSlotFromFile (1, 0, huge, &refusal));
-    EXPECT_EQ (refusal.reason, DrumProcessor::FileRefusal::tooLarge);
-    EXPECT_EQ (refusal.sizeMb, 16384) << "the load reports the size it refused, as the size check does";
+    EXPECT_EQ (refusal.reason, DrumProcessor::FileRefusal::damaged);
+    EXPECT_EQ (refusal.sizeMb, 0);
     EXPECT_TRUE (SlotSnapshot (drum.slots[1][0]) == before);
 }
 

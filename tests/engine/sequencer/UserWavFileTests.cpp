@@ -3,6 +3,7 @@
 // the files other programs write and read that must load as they load them. Every file is refused promptly with a
 // true reason, or loads with the frames other programs play, through each door a file comes in by.
 
+#include "engine/files/FileReading.h"
 #include "engine/processor/PluginProcessor.h"
 #include "engine/sequencer/UserSampleFile.h"
 #include "pages/SampleFileLoading.h"
@@ -19,6 +20,7 @@
 #include <optional>
 
 #if ! JUCE_WINDOWS
+ #include <sys/stat.h>
  #include <unistd.h>
 #endif
 
@@ -49,6 +51,22 @@ juce::MemoryBlock pcm16After (std::vector<Chunk> before)
     chunks.insert (chunks.end(), before.begin(), before.end());
     chunks.push_back ({ "data", pcm16 (1, 100) });
     return file (chunks);
+}
+
+/** A header as a writer to a pipe leaves it when it cannot go back to it: the "length unknown" data size, 0x7FFFF000
+    cut to whole frames of `frameBytes`, under a RIFF size that counts it with the header and its pad byte (plus
+    `riffOff`); the audio that was written follows, to the end of the file. */
+juce::MemoryBlock lengthUnknown (std::vector<Chunk> beforeData, const juce::MemoryBlock& audio, std::int64_t frameBytes,
+                                 std::int64_t riffOff = 0)
+{
+    constexpr std::int64_t unknown = 0x7ffff000;
+    const auto dataSize = unknown - unknown % frameBytes;
+    std::int64_t header = 4 + 8; // "WAVE" and the data chunk's header
+    for (const auto& chunk : beforeData)
+        header += 8 + (std::int64_t) chunk.body.getSize() + (std::int64_t) (chunk.body.getSize() & 1);
+
+    beforeData.push_back ({ "data", audio, dataSize, false });
+    return file (beforeData, "RIFF", dataSize + header + (dataSize & 1) + riffOff);
 }
 
 /** The value the last sample of `pcm16 (channels, frames)` decodes to, on its last channel. */
@@ -139,6 +157,14 @@ TEST (UserWavFiles, EachShapeIsRefusedPromptlyWithItsTrueReasonOrLoadsTheFramesO
     const auto streamed = file ({ { "fmt ", format (1, 2, 44100, 16) },
                                   { "data", Bytes().append (pcm16 (2, 2300)).u8 (7).block(), 0xffffffffLL, false } },
                                 "RIFF", 0xffffffffLL);
+    // Another writer to a pipe: "length unknown" sizes. 96 KB of 16-bit mono; 24-bit stereo in an extensible header
+    // with a fact chunk; five channels of 24 bits, whose odd data size has its pad byte in the RIFF size.
+    const auto unknownMono = lengthUnknown ({ { "fmt ", format (1, 1, 44100, 16) } }, pcm16 (1, 48000), 2);
+    const auto unknownStereo24 = lengthUnknown ({ { "fmt ", extensibleFormat (2, 48000, 24, taggedSubFormat (1), 0x3) },
+                                                  { "fact", Bytes().u32 (0x15555400).block() } },
+                                                pcm16 (3, 700), 6);
+    const auto unknownFiveChannels = lengthUnknown ({ { "fmt ", extensibleFormat (5, 48000, 24, taggedSubFormat (1)) } },
+                                                    Bytes().zeros (15 * 101 + 7).block(), 15);
     // A recorder stopped before it could finish its header: a data size of 0, a RIFF size of the header alone.
     const auto unfinished = file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 3000), 0 } }, "RIFF", 36);
 
@@ -168,6 +194,14 @@ TEST (UserWavFiles, EachShapeIsRefusedPromptlyWithItsTrueReasonOrLoadsTheFramesO
           withFormat (Bytes().u16 (1).u16 (1).u32 (0xffffffffu).u32 (0x80000000u).u16 (2).u16 (100).block()), Refusal::damaged },
         { "a data size that is set and runs past the end of the file", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 10), 2000 } }),
           Refusal::damaged },
+        { "a 44 KB file whose data size says 1 GiB, which would decode past the limit",
+          file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 22000), 1LL << 30 } }), Refusal::damaged },
+        { "a data size of 0xFFFFFFFF under a RIFF size that is set", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100), 0xffffffffLL } }),
+          Refusal::damaged },
+        { "the \"length unknown\" data size under a RIFF size that does not count it with the header",
+          lengthUnknown ({ { "fmt ", format (1, 1, 44100, 16) } }, pcm16 (1, 100), 2, 2), Refusal::damaged },
+        { "the \"length unknown\" data size not cut to whole frames",
+          lengthUnknown ({ { "fmt ", format (1, 2, 44100, 24) } }, pcm16 (3, 100), 2), Refusal::damaged },
         { "an RF64 data size running past the end of the file",
           file ({ { "ds64", ds64 (1ull << 40, 2000) }, { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100), 0xffffffffLL } },
                 "RF64", 0xffffffffLL),
@@ -206,12 +240,14 @@ TEST (UserWavFiles, EachShapeIsRefusedPromptlyWithItsTrueReasonOrLoadsTheFramesO
         { "the all-speakers channel mask", withFormat (extensibleFormat (2, 44100, 16, taggedSubFormat (1), 0x80000000u), pcm16 (2, 10)),
           Refusal::unsupported, "the all-speakers channel mask" },
 
-        // Sizes the header leaves unset are the audio to the end of the file; only those two forms of them.
+        // Sizes the header leaves unset are the audio to the end of the file; only those three forms of them.
         { "a streamed file of 9 KB, its RIFF and data sizes 0xFFFFFFFF", streamed, Refusal::none, {}, 2300, 0, lastRampSample (2, 2300) },
         { "a data size of 0 under a RIFF size of the header alone, the audio after it", unfinished, Refusal::none, {}, 3000, 0,
           lastRampSample (1, 3000) },
-        { "a data size of 0xFFFFFFFF under a RIFF size that is set", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100), 0xffffffffLL } }),
-          Refusal::tooLarge, {}, 0, 8192 },
+        { "96 KB of 16-bit mono under \"length unknown\" sizes", unknownMono, Refusal::none, {}, 48000, 0, lastRampSample (1, 48000) },
+        { "24-bit stereo with a fact chunk under \"length unknown\" sizes", unknownStereo24, Refusal::none, {}, 700 },
+        { "five channels of 24 bits under \"length unknown\" sizes, an odd data size padded in the RIFF size", unknownFiveChannels,
+          Refusal::none, {}, 101 },
         { "a data size of 0 under a RIFF size that counts the audio after it", file ({ { "fmt ", format (1, 1, 44100, 16) }, { "data", pcm16 (1, 100), 0 } }),
           Refusal::empty },
 
@@ -326,17 +362,17 @@ TEST (UserWavFiles, EachShapeIsRefusedPromptlyWithItsTrueReasonOrLoadsTheFramesO
     }
 }
 
-TEST (UserWavFiles, StreamThatDeliversLessThanItsLengthIsJudgedPromptlyOnWhatItDelivered)
+TEST (UserWavFiles, StreamIsJudgedPromptlyOnWhatItDeliversWhateverLengthItReported)
 {
-    // A file that gets shorter while it loads (a program writing it again) reports one length and then delivers
-    // less: the read ends where the bytes end, and the check and the reader judge those same bytes.
-    struct ShrinkingFile : juce::InputStream
+    // A file that changes while it loads (a program writing it again) reports one length and then delivers less, or
+    // more: the read ends where the bytes end, and the check and the reader judge those same bytes.
+    struct ChangingFile : juce::InputStream
     {
-        ShrinkingFile (juce::MemoryBlock delivered, juce::int64 reported) : bytes (std::move (delivered)), length (reported) {}
+        ChangingFile (juce::MemoryBlock delivered, juce::int64 reported) : bytes (std::move (delivered)), length (reported) {}
         juce::int64 getTotalLength() override { return length; }
         bool isExhausted() override { return position >= (juce::int64) bytes.getSize(); }
         juce::int64 getPosition() override { return position; }
-        bool setPosition (juce::int64 p) override { position = juce::jlimit ((juce::int64) 0, length, p); return true; }
+        bool setPosition (juce::int64 p) override { position = juce::jlimit ((juce::int64) 0, (juce::int64) bytes.getSize(), p); return true; }
         int read (void* destination, int count) override
         {
             const auto n = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, (juce::int64) bytes.getSize() - position);
@@ -355,11 +391,14 @@ TEST (UserWavFiles, StreamThatDeliversLessThanItsLengthIsJudgedPromptlyOnWhatItD
     const auto cutInList = juce::MemoryBlock (whole.getData(), whole.getSize() - 6);
     const auto cutInAudio = juce::MemoryBlock (whole.getData(), 44 + 120);
 
-    const struct { const char* what; juce::MemoryBlock delivered; Refusal why; int frames; } cases[] = {
-        { "all of it", whole, Refusal::none, 100 },
-        { "cut inside the list after the audio", cutInList, Refusal::none, 100 },
-        { "cut inside the audio", cutInAudio, Refusal::damaged, 0 },
-        { "nothing", {}, Refusal::empty, 0 },
+    const auto reportedMore = (juce::int64) whole.getSize() + 100000;
+    const struct { const char* what; juce::MemoryBlock delivered; juce::int64 reported; Refusal why; int frames; } cases[] = {
+        { "all of it", whole, reportedMore, Refusal::none, 100 },
+        { "cut inside the list after the audio", cutInList, reportedMore, Refusal::none, 100 },
+        { "cut inside the audio", cutInAudio, reportedMore, Refusal::damaged, 0 },
+        { "nothing", {}, reportedMore, Refusal::empty, 0 },
+        { "all of it, having reported its header alone", whole, 44, Refusal::none, 100 },
+        { "all of it, having reported nothing", whole, 0, Refusal::none, 100 },
     };
 
     juce::AudioFormatManager formats;
@@ -368,7 +407,7 @@ TEST (UserWavFiles, StreamThatDeliversLessThanItsLengthIsJudgedPromptlyOnWhatItD
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ShrinkingFile stream (c.delivered, (juce::int64) whole.getSize() + 100000);
+        ChangingFile stream (c.delivered, c.reported);
         UserSampleFile::Read read;
         finishWithin (kDeadlineSeconds, c.what, [&] { read = UserSampleFile::read (formats, stream, juce::File ("/samples/kick.wav"), true); });
         EXPECT_EQ (read.refusal.reason, c.why);
@@ -412,6 +451,36 @@ TEST (UserWavFiles, FileLargerThanTheReadLimitIsRefusedAsTooLargeFromItsHead)
         EXPECT_EQ (refusal.sizeMb, c.sizeMb);
         EXPECT_EQ (refusalMessage (c.file, refusal), c.message);
     }
+}
+#endif
+
+#if ! JUCE_WINDOWS
+TEST (UserWavFiles, NamedPipeMetAtTheOpenIsClosedUnreadWithoutWaitingForAWriter)
+{
+    // The open is the one look at the path: a file swapped for a named pipe after any earlier look is met there, and
+    // an open that waited for the pipe's writer would hold the message thread for good.
+    ScratchFolder scratch ("pipe-wav");
+    const auto pipe = scratch.file ("kick.wav");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    finishWithin (kDeadlineSeconds, "reading a named pipe", [&]
+    {
+        EXPECT_EQ (FileReading::openRegularFile (pipe), nullptr);
+        EXPECT_FALSE (FileReading::readOnce (pipe, UserSampleFile::kMaxFileBytes, UserSampleFile::kHeadBytes).opened);
+        EXPECT_EQ (UserSampleFile::read (formats, pipe, true).refusal.reason, Refusal::unreadable);
+    });
+
+    // A regular file is read through the same open, whole.
+    const auto kick = scratch.file ("real kick.wav");
+    ASSERT_TRUE (write (kick, goodPcm16With()));
+    const auto opened = FileReading::openRegularFile (kick);
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (opened->getTotalLength(), kick.getSize());
+    const auto read = FileReading::readOnce (kick, UserSampleFile::kMaxFileBytes, UserSampleFile::kHeadBytes);
+    EXPECT_TRUE (read.opened && read.whole);
+    EXPECT_EQ (read.bytes, goodPcm16With());
 }
 #endif
 
