@@ -106,7 +106,7 @@ TEST (KeyboardFocusOnScreen, ReturnAndSpaceAfterAClickRunNothingAgain)
         runMessageLoopFor (50); // the focus moves through the display's own messages
 
         counter.clicks = 0;
-        for (const auto key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey) })
+        for (const auto& key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey) })
         {
             user.pressKey (key);
             runMessageLoopFor (20); // a button clicked by a key clicks through a posted message
