@@ -118,12 +118,18 @@ void PresetManager::reload()
 
 void PresetManager::loadSystemFromBinaryData()
 {
-    int size = 0;
-    const auto* data = BinaryData::getNamedResource ("SystemPresets_json", size);
-    if (data == nullptr || size <= 0)
-        return;
+    // The embedded list never changes, and nothing changes a preset's state in place: it is read once per process
+    // and every instance shares its entries, as the instances of a host's project share the built-in kit.
+    static const auto factoryList = [this]
+    {
+        std::vector<Preset> presets;
+        int size = 0;
+        if (const auto* data = BinaryData::getNamedResource ("SystemPresets_json", size); data != nullptr && size > 0)
+            presetsFromArray (readPresetsArray (data, (size_t) size), true, presets);
+        return presets;
+    }();
 
-    presetsFromArray (readPresetsArray (data, (size_t) size), true, systemPresets);
+    systemPresets.insert (systemPresets.end(), factoryList.begin(), factoryList.end());
 }
 
 void PresetManager::loadUserFromDisk()

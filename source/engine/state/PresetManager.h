@@ -32,7 +32,7 @@ public:
     /** Reads both lists again from the module and the disk. */
     void reload();
 
-    /** Appends the embedded "SystemPresets.json" to the factory list. */
+    /** Appends the embedded "SystemPresets.json" to the factory list; it is read once per process. */
     void loadSystemFromBinaryData();
 
     /** Appends the user presets file's presets, when there is such a file, to the user list. */

@@ -73,6 +73,31 @@ TEST (PresetLibrary, FreshInstallationListsTheThirtyThreeFactoryPresetsInOrder)
     }
 }
 
+TEST (PresetLibrary, EveryInstanceSharesTheFactoryListAsTheEmbeddedFileHoldsIt)
+{
+    ScopedFreshHome home;
+    TinkerbeatAudioProcessor first, second;
+    second.presetManager.reload();
+
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("SystemPresets_json", size);
+    ASSERT_NE (data, nullptr);
+    const auto embedded = PresetManager::readPresetsArray (data, (size_t) size);
+    ASSERT_EQ (second.presetManager.systemPresets.size(), (size_t) embedded.size());
+
+    for (int i = 0; i < embedded.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto& entry = embedded[i];
+        const auto& preset = second.presetManager.systemPresets[(size_t) i];
+        EXPECT_EQ (preset.id, entry["id"].toString());
+        EXPECT_EQ (preset.name, entry["name"].toString());
+        EXPECT_EQ (juce::JSON::toString (preset.state), juce::JSON::toString (entry)) << "the preset holds the file's entry";
+        EXPECT_EQ (preset.state.getDynamicObject(), first.presetManager.systemPresets[(size_t) i].state.getDynamicObject())
+            << "read once, and shared";
+    }
+}
+
 TEST (PresetLibrary, ConstructorAppliesTheDefaultPreset)
 {
     ScopedFreshHome home;
