@@ -4,12 +4,18 @@
 # TinkerbeatFuzz, the same entry points through a plain main that replays saved inputs, and the suite's tests of it.
 
 # The judges, free of the framework, so that their tests build in moments.
-add_library(TinkerbeatFuzzJudges STATIC tests/fuzz/PresetsJudge.cpp tests/fuzz/StrictJson.cpp)
+add_library(TinkerbeatFuzzJudges STATIC
+    tests/fuzz/OutputJudge.cpp
+    tests/fuzz/PresetsJudge.cpp
+    tests/fuzz/StateJudge.cpp
+    tests/fuzz/StrictJson.cpp
+    tests/fuzz/WavJudge.cpp)
 target_include_directories(TinkerbeatFuzzJudges PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
 
 # Like the benchmarks, it takes the shared code's include paths and definitions, not its sources.
 add_library(TinkerbeatFuzzHarness STATIC
     tests/fuzz/EntryPoints.cpp
+    tests/fuzz/FreshProcessor.cpp
     tests/fuzz/FuzzHarness.cpp
     tests/fuzz/SeedWavs.cpp)
 target_include_directories(TinkerbeatFuzzHarness PUBLIC
@@ -33,26 +39,26 @@ add_executable(TinkerbeatFuzz tests/fuzz/ReplayMain.cpp tests/fuzz/SeedWriter.cp
 target_link_libraries(TinkerbeatFuzz PRIVATE TinkerbeatFuzzHarness)
 set_target_properties(TinkerbeatFuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
-add_executable(TinkerbeatFuzzJudgeTests tests/fuzz/PresetsJudgeTests.cpp)
+add_executable(TinkerbeatFuzzJudgeTests tests/fuzz/JudgeTests.cpp tests/fuzz/PresetsJudgeTests.cpp)
 target_link_libraries(TinkerbeatFuzzJudgeTests PRIVATE TinkerbeatFuzzJudges GTest::gtest GTest::gtest_main)
 tinkerbeat_discover_tests(TinkerbeatFuzzJudgeTests TIMEOUT 60)
 
-# Every seed of every entry point once, with every promise checked; and each self-check input (a crash, a hang, a
-# broken promise on purpose) reported as what it is. The replayer fails on those, as a fuzz run would: the tests
-# pass on the report alone.
-set(TINKERBEAT_FUZZ_TESTS Fuzz.SeedsKeepEveryPromise)
-add_test(NAME Fuzz.SeedsKeepEveryPromise COMMAND TinkerbeatFuzz "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus")
-foreach(check IN ITEMS "CatchesACrash|crash" "CatchesAHang|hang" "CatchesABrokenPromise|promise")
-    string(REPLACE "|" ";" check "${check}")
-    list(GET check 0 name)
-    list(GET check 1 input)
-    add_test(NAME Fuzz.${name}
-        COMMAND TinkerbeatFuzz --target selfcheck --timeout 2 "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/self-check/${input}")
-    set_tests_properties(Fuzz.${name} PROPERTIES PASS_REGULAR_EXPRESSION "FAILED ${input} selfcheck [^\n]*/self-check/${input}: ")
-    list(APPEND TINKERBEAT_FUZZ_TESTS Fuzz.${name})
-endforeach()
+# The harness itself: processors kept from one input to the next against new ones, and the replayer's reports, exit
+# status and verdicts.
+add_executable(TinkerbeatFuzzHarnessTests tests/support/TestMain.cpp tests/fuzz/ReplayerTests.cpp tests/fuzz/ReuseTests.cpp)
+target_include_directories(TinkerbeatFuzzHarnessTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+target_compile_definitions(TinkerbeatFuzzHarnessTests PRIVATE
+    TINKERBEAT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    TINKERBEAT_FUZZ_REPLAYER="$<TARGET_FILE:TinkerbeatFuzz>")
+target_link_libraries(TinkerbeatFuzzHarnessTests PRIVATE TinkerbeatFuzzHarness GTest::gtest)
+add_dependencies(TinkerbeatFuzzHarnessTests TinkerbeatFuzz)
+tinkerbeat_discover_tests(TinkerbeatFuzzHarnessTests TIMEOUT 120)
 
+# Every seed of every entry point once, with every promise checked and the verdict each must give (corpus/verdicts.txt).
+add_test(NAME Fuzz.SeedsKeepEveryPromise
+    COMMAND TinkerbeatFuzz --verdicts "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus/verdicts.txt"
+                           "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus")
 math(EXPR TINKERBEAT_FUZZ_TIMEOUT "120 * ${TINKERBEAT_SLOWDOWN}")
-set_tests_properties(${TINKERBEAT_FUZZ_TESTS} PROPERTIES
+set_tests_properties(Fuzz.SeedsKeepEveryPromise PROPERTIES
     ENVIRONMENT "${TINKERBEAT_TEST_ENVIRONMENT}"
     TIMEOUT ${TINKERBEAT_FUZZ_TIMEOUT})

@@ -8,15 +8,16 @@
 # standalone application too, since the tests load and start them. The run fails when a test fails, when any
 # process it started wrote a sanitizer report (into <folder>/sanitizer-reports), or, in the Debug build, when the
 # framework reported a failed assertion. The build uses CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set.
-# With --fuzz <seconds> [--target state|presets|wav] after --sanitize address, it fuzzes instead of running the suite:
-# scripts/fuzz.sh builds the fuzz targets on libFuzzer in build-fuzz and runs each for that long on every core.
+# With --fuzz <seconds> [--target state|presets|wav] [--processes N] after --sanitize address, it fuzzes instead of
+# running the suite: scripts/fuzz.sh builds the fuzz targets on libFuzzer in build-fuzz and runs each for that long in
+# N processes, one per core by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source="$PWD"
 
 usage() {
   echo "usage: scripts/test.sh [--sanitize address|--sanitize thread|--debug] [ctest arguments...]" >&2
-  echo "       scripts/test.sh --sanitize address --fuzz <seconds> [--target state|presets|wav]" >&2
+  echo "       scripts/test.sh --sanitize address --fuzz <seconds> [--target state|presets|wav] [--processes N]" >&2
   exit 2
 }
 

@@ -6,8 +6,9 @@
 #   --sanitize address   AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in build-asan
 #   --sanitize thread    ThreadSanitizer, in build-tsan
 #   --debug              the Debug build, with the framework's assertions on, in build-debug
-# After --sanitize address, --fuzz <seconds> fuzzes the engine's entry points on libFuzzer for that long on every
-# core instead of running the suite (see scripts/fuzz.sh); for instance: scripts/test.sh --sanitize address --fuzz 600 --target wav
+# After --sanitize address, --fuzz <seconds> fuzzes the engine's entry points on libFuzzer for that long, one process
+# per core unless --processes says otherwise, instead of running the suite (see scripts/fuzz.sh); for instance:
+# scripts/test.sh --sanitize address --fuzz 600 --target wav --processes 4
 # The run fails when a test fails, when any process it started (the standalone application and the VST3 module
 # included) wrote a sanitizer report, or, in the Debug build, when the framework reported a failed assertion.
 set -euo pipefail

@@ -2,52 +2,27 @@
 
 #include "PresetsJudge.h"
 #include "SeedWavs.h"
+#include "StateJudge.h"
+#include "WavJudge.h"
 
 #include "engine/processor/PluginProcessor.h"
 #include "engine/sequencer/BuiltInKit.h"
+#include "engine/sequencer/SampleDecoding.h"
+#include "engine/sequencer/UserSampleFile.h"
 #include "hosting/FakePlayHead.h"
 
-#include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
-#include <vector>
 
 namespace
 {
-constexpr double kSampleRate = 44100.0;
 constexpr int kBlockSize = 512;
 constexpr int kRenderBlocks = 16; // 0.19 s: the first two sixteenths at 120 BPM
 constexpr int kUserPresetsPlayed = 3;
 constexpr int kLane = 0;
 constexpr int kSlot = 1;
-
-Outcome broken (const char* promise, const std::string& detail)
-{
-    return { promise, detail };
-}
-
-constexpr const char* kFinitePromise = "non-finite output";
-constexpr const char* kBoundPromise = "output beyond the bound";
-constexpr const char* kRoundTripPromise = "state save-restore-save not byte-identical";
-
-/** A processor as a host has it once a project is open: every output bus on and, to play, prepared. */
-std::unique_ptr<TinkerbeatAudioProcessor> makeProcessor (bool toPlay = true)
-{
-    auto processor = std::make_unique<TinkerbeatAudioProcessor>();
-    auto layout = processor->getBusesLayout();
-    for (auto& bus : layout.outputBuses)
-        bus = juce::AudioChannelSet::stereo();
-    processor->setBusesLayout (layout);
-    if (toPlay)
-    {
-        processor->setRateAndBufferSizeDetails (kSampleRate, kBlockSize);
-        processor->prepareToPlay (kSampleRate, kBlockSize);
-    }
-    return processor;
-}
 
 std::string savedState (TinkerbeatAudioProcessor& processor)
 {
@@ -64,67 +39,61 @@ void restoreState (TinkerbeatAudioProcessor& processor, const std::string& bytes
     processor.setStateInformation (exact.get(), (int) bytes.size());
 }
 
-struct OutputProblem
-{
-    const char* promise = nullptr; // none when every sample was finite and within the bound
-    std::string detail;
-};
-
-/** Plays from beat 0 as a host does; describes the first sample that is not finite or beyond the bound. */
-OutputProblem outputProblem (TinkerbeatAudioProcessor& processor, double bound)
+/** Plays from beat 0 as a host does, every output bus, and keeps all of it. */
+Render play (TinkerbeatAudioProcessor& processor, std::string what)
 {
     FakePlayHead head;
     processor.setPlayHead (&head);
 
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), kBlockSize);
+    Render render { std::move (what), processor.getTotalNumOutputChannels(), kRenderBlocks * kBlockSize, {} };
+    render.samples.resize ((size_t) render.channels * (size_t) render.frames);
+
+    juce::AudioBuffer<float> buffer (render.channels, kBlockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
-    OutputProblem problem;
 
-    for (int block = 0; block < kRenderBlocks && problem.promise == nullptr; ++block)
+    for (int block = 0; block < kRenderBlocks; ++block)
     {
         buffer.clear();
         midi.clear();
         processor.processBlock (buffer, midi);
         head.timeInSamples += kBlockSize;
-        head.ppq = (double) head.timeInSamples * head.bpm / (60.0 * kSampleRate);
+        head.ppq = (double) head.timeInSamples * head.bpm / (60.0 * processor.getSampleRate());
 
-        for (int channel = 0; channel < buffer.getNumChannels() && problem.promise == nullptr; ++channel)
-            for (int i = 0; i < kBlockSize; ++i)
-                if (const auto sample = buffer.getSample (channel, i); ! std::isfinite (sample) || std::abs (sample) > bound)
-                {
-                    char text[160];
-                    std::snprintf (text, sizeof (text), "%g at sample %d of channel %d (bus %d)", (double) sample,
-                                   block * kBlockSize + i, channel, channel / 2 + 1);
-                    problem = { std::isfinite (sample) ? kBoundPromise : kFinitePromise, text };
-                    break;
-                }
+        for (int channel = 0; channel < render.channels; ++channel)
+            std::memcpy (&render.samples[(size_t) channel * (size_t) render.frames + (size_t) (block * kBlockSize)],
+                         buffer.getReadPointer (channel), sizeof (float) * kBlockSize);
     }
 
     processor.setPlayHead (nullptr);
-    return problem;
+    return render;
 }
 
-/** The state saved, restored into a new processor and saved again must come back byte for byte. That processor
-    never plays: a host may restore a project's state before it prepares the plug-in. */
-std::string roundTripProblem (const std::string& first)
+Render decodedAudio (const juce::AudioBuffer<float>& audio)
 {
-    const auto again = makeProcessor (false);
-    restoreState (*again, first);
-    const auto second = savedState (*again);
-    if (second == first)
-        return {};
+    Render render { "the file's decoded audio", audio.getNumChannels(), audio.getNumSamples(), {} };
+    render.samples.resize ((size_t) render.channels * (size_t) render.frames);
+    for (int channel = 0; channel < render.channels; ++channel)
+        std::memcpy (&render.samples[(size_t) channel * (size_t) render.frames], audio.getReadPointer (channel),
+                     sizeof (float) * (size_t) render.frames);
+    return render;
+}
 
-    size_t at = 0;
-    while (at < first.size() && at < second.size() && first[at] == second[at])
-        ++at;
-    const auto around = [at] (const std::string& text)
+/** Why a load refused the file, in the words of its message. */
+std::string refusalText (const UserSampleFile::LoadRefusal& refusal)
+{
+    using Refusal = UserSampleFile::Refusal;
+    switch (refusal.reason)
     {
-        const auto from = at > 40 ? at - 40 : 0;
-        return juce::String (text.substr (from, 80)).replace ("\r", "\\r").replace ("\n", "\\n").toStdString();
-    };
-    return "saved " + std::to_string (first.size()) + " bytes, then " + std::to_string (second.size())
-           + "; first difference at byte " + std::to_string (at) + ": \"" + around (first) + "\" became \"" + around (second) + "\"";
+        case Refusal::none: return "none";
+        case Refusal::unreadable: return "unreadable";
+        case Refusal::empty: return "empty";
+        case Refusal::notWav: return "not a WAV file";
+        case Refusal::damaged: return "damaged";
+        case Refusal::unsupported: return "unsupported (" + refusal.unsupportedKind.toStdString() + ")";
+        case Refusal::tooLarge: return "too large (" + std::to_string (refusal.sizeMb) + " MB)";
+    }
+    return "?";
 }
 
 std::string readBytes (const juce::File& file)
@@ -141,6 +110,13 @@ bool writeBytes (const juce::File& file, const std::string& bytes)
     return file.replaceWithData (bytes.data(), bytes.size());
 }
 
+/** Stops the run: the scratch folder is this process's own, and an input cannot be judged without it. */
+[[noreturn]] void scratchUnwritable (const juce::File& file)
+{
+    std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+    std::abort();
+}
+
 /** The bytes of every copy the preset library kept beside the file. */
 std::vector<std::string> copiesBeside (const juce::File& file)
 {
@@ -150,7 +126,7 @@ std::vector<std::string> copiesBeside (const juce::File& file)
     return copies;
 }
 
-/** The lane's slot plays on every beat and is previewed once, so that the output holds the input's audio. */
+/** The lane's slot plays on every beat and is previewed once, so that the output holds the file's audio. */
 void playSlot (DrumProcessor& drums, int lane, int slot)
 {
     drums.setSampleIndex (lane, slot);
@@ -162,26 +138,30 @@ void playSlot (DrumProcessor& drums, int lane, int slot)
     drums.triggerAudition (lane, slot);
 }
 
-/** The saved state with the slot's sample path replaced, as a project that names the file. */
-std::string stateNaming (const std::string& saved, const juce::String& path, int lane, int slot)
+/** FNV-1a: the same bytes always give the same share. */
+std::uint32_t hashOf (const std::string& bytes)
 {
-    auto state = juce::JSON::parse (juce::String::fromUTF8 (saved.data(), (int) saved.size()));
-    if (auto* lanes = state.getProperty ("samplePaths", {}).getArray())
-        if (lane < lanes->size())
-            if (auto* slots = lanes->getReference (lane).getArray())
-                if (slot < slots->size())
-                    slots->set (slot, path);
-    return juce::JSON::toString (state).toStdString();
+    std::uint32_t hash = 2166136261u;
+    for (const auto c : bytes)
+        hash = (hash ^ (std::uint8_t) c) * 16777619u;
+    return hash;
 }
 } // namespace
 
 //==============================================================================
 const char* const EntryPoints::kNamedSamples[2] = { "Fuzz Kick.wav", "Fuzz Float.wav" };
 
-EntryPoints::EntryPoints (const juce::File& scratch, double boundToUse)
-    : wavInput (scratch.getChildFile ("wav").getChildFile ("Fuzz Input.wav")), bound (boundToUse), kit (BuiltInKit::shared())
+EntryPoints::EntryPoints (const juce::File& scratch, Options optionsToUse)
+    : wavInput (scratch.getChildFile ("wav").getChildFile ("Fuzz Input.wav")),
+      options (optionsToUse),
+      kit (BuiltInKit::shared()),
+      player (options.processors, true),
+      reopener (options.processors, false)
 {
+    formats.registerBasicFormats();
 }
+
+EntryPoints::~EntryPoints() = default;
 
 void EntryPoints::installNamedSamples()
 {
@@ -197,76 +177,125 @@ Outcome EntryPoints::run (Target target, const std::string& bytes)
     for (const auto& earlier : presets.getParentDirectory().findChildFiles (juce::File::findFiles, false, presets.getFileName() + "*"))
         earlier.deleteFile();
 
+    const auto judged = [] (Outcome outcome, std::string verdict)
+    {
+        outcome.verdict = std::move (verdict);
+        return outcome;
+    };
+
     switch (target)
     {
-        case Target::state: return hostState (bytes);
-        case Target::presets: return presetsFile (bytes);
-        case Target::wav: return wavFile (bytes);
+        case Target::state:
+        {
+            const auto state = hostState (bytes);
+            return judged (StateJudge::judge (state, options.bound), StateJudge::verdict (state));
+        }
+        case Target::presets:
+        {
+            const auto presetsRun = presetsFile (bytes);
+            return judged (PresetsJudge::judge (presetsRun, options.bound), PresetsJudge::verdict (presetsRun));
+        }
+        case Target::wav:
+        {
+            const auto wav = wavFile (bytes);
+            return judged (WavJudge::judge (wav, SampleDecoding::kMaxSampleMagnitude, options.bound), WavJudge::verdict (wav));
+        }
         case Target::selfCheck: return selfCheck (bytes);
     }
     return {};
 }
 
-Outcome EntryPoints::hostState (const std::string& bytes)
+StateRun EntryPoints::hostState (const std::string& bytes)
 {
-    const auto processor = makeProcessor();
-    restoreState (*processor, bytes);
+    StateRun run;
+    run.input = bytes;
+    run.before = player.newState();
 
-    if (auto problem = outputProblem (*processor, bound); problem.promise != nullptr)
-        return broken (problem.promise, "after the state was restored: " + problem.detail);
+    auto& processor = player.fresh();
+    restoreState (processor, bytes);
+    run.played = play (processor, "after the state was restored");
+    run.first = savedState (processor);
 
-    if (auto problem = roundTripProblem (savedState (*processor)); ! problem.empty())
-        return broken (kRoundTripPromise, problem);
-
-    return {};
+    auto& again = reopener.fresh();
+    restoreState (again, run.first);
+    run.second = savedState (again);
+    return run;
 }
 
-Outcome EntryPoints::presetsFile (const std::string& bytes)
+PresetsRun EntryPoints::presetsFile (const std::string& bytes)
 {
     const auto file = PresetManager::getUserPresetsFile();
     if (! writeBytes (file, bytes))
-        return broken ("scratch folder unwritable", file.getFullPathName().toStdString());
+        scratchUnwritable (file);
 
-    const auto processor = makeProcessor(); // its preset library reads the file
-    auto& library = processor->presetManager;
+    PresetsRun run;
+    run.original = bytes;
+
+    auto& processor = player.fresh(); // a new one reads the file as it is built; the library reads it again
+    auto& library = processor.presetManager;
     library.reload();
+    run.userPresets = (int) library.userPresets.size();
 
-    const auto played = std::min ((int) library.userPresets.size(), kUserPresetsPlayed);
+    const auto played = std::min (run.userPresets, kUserPresetsPlayed);
     for (int i = 0; i < played; ++i)
     {
         library.applyByIndex (library.numSystemPresets + i);
-        if (auto problem = outputProblem (*processor, bound); problem.promise != nullptr)
-            return broken (problem.promise, "after applying user preset " + std::to_string (i) + ": " + problem.detail);
+        run.played.push_back (play (processor, "after applying user preset " + std::to_string (i)));
     }
 
     library.saveAsUser ("Fuzz Save");
-    return PresetsJudge::judge (bytes, readBytes (file), copiesBeside (file));
+    run.rewritten = readBytes (file);
+    run.copies = copiesBeside (file);
+    return run;
 }
 
-Outcome EntryPoints::wavFile (const std::string& bytes)
+bool EntryPoints::inProcessorShare (const std::string& bytes) const
 {
+    return options.wavInProcessorShare <= 1 || hashOf (bytes) % (std::uint32_t) options.wavInProcessorShare == 0;
+}
+
+WavRun EntryPoints::wavFile (const std::string& bytes)
+{
+    WavRun run;
+    {
+        juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+        const auto read = UserSampleFile::read (formats, in, wavInput, true);
+        run.loaded = read.refusal.reason == UserSampleFile::Refusal::none;
+        if (! run.loaded)
+        {
+            run.refusal = refusalText (read.refusal);
+            return run;
+        }
+        run.decoded = decodedAudio (read.audio);
+    }
+
+    if (! inProcessorShare (bytes))
+        return run;
+
+    run.inProcessor = true;
     if (! writeBytes (wavInput, bytes))
-        return broken ("scratch folder unwritable", wavInput.getFullPathName().toStdString());
+        scratchUnwritable (wavInput);
 
-    const auto processor = makeProcessor();
-    auto& drums = processor->drumProcessor;
-    int sizeMb = 0;
-    drums.sampleFileTooLarge (wavInput, &sizeMb);
-    drums.setSlotFromFile (kLane, kSlot, wavInput);
+    std::string project;
+    {
+        auto& processor = player.fresh();
+        auto& drums = processor.drumProcessor;
+        drums.setSlotFromFile (kLane, kSlot, wavInput);
+        playSlot (drums, kLane, kSlot);
+        run.played.push_back (play (processor, "after loading the file into a slot"));
+        project = savedState (processor);
+    }
 
-    playSlot (drums, kLane, kSlot);
-    if (auto problem = outputProblem (*processor, bound); problem.promise != nullptr)
-        return broken (problem.promise, "after loading the file into a slot: " + problem.detail);
+    // The project saved with the file in its slot, opened again.
+    auto& opened = player.fresh();
+    restoreState (opened, project);
+    run.played.push_back (play (opened, "after restoring a state that names the file"));
+    run.first = savedState (opened);
 
-    // A saved project that names the file, opened again.
-    const auto project = makeProcessor();
-    restoreState (*project, stateNaming (savedState (*processor), wavInput.getFullPathName(), kLane, kSlot));
-    if (auto problem = outputProblem (*project, bound); problem.promise != nullptr)
-        return broken (problem.promise, "after restoring a state that names the file: " + problem.detail);
-
-    if (auto problem = roundTripProblem (savedState (*project)); ! problem.empty())
-        return broken (kRoundTripPromise, "of a state that names the file: " + problem);
-    return {};
+    auto& again = reopener.fresh();
+    restoreState (again, run.first);
+    run.second = savedState (again);
+    return run;
 }
 
 Outcome EntryPoints::selfCheck (const std::string& bytes)
@@ -278,6 +307,6 @@ Outcome EntryPoints::selfCheck (const std::string& bytes)
         for (;;)
             std::this_thread::sleep_for (std::chrono::seconds (1));
     if (bytes == "promise")
-        return broken ("self-check promise", "broken on purpose");
-    return {};
+        return { "self-check promise", "broken on purpose", "breaks its promise" };
+    return { {}, {}, "keeps every promise" };
 }

@@ -12,13 +12,16 @@
 
 namespace
 {
-constexpr double kOutputBound = 1.0e5; // the largest output sample magnitude taken as sane
+/** While fuzzing, one in this many WAV files that load is also played in a processor, which takes about two hundred
+    times as long as reading a file: about half the time then goes to the bytes of many files, and the processor
+    still plays about as many files a second as when it played every one. */
+constexpr int kWavInProcessorShareWhileFuzzing = 128;
 
 /** What a process keeps from initialise() to its end. Not a static: at exit the framework's own statics would go
     before it. shutdown() ends it where a process can; libFuzzer ends its process itself, and this then stays. */
 struct Process
 {
-    explicit Process (const std::string& scratch) : entryPoints (juce::File (scratch), kOutputBound) {}
+    Process (const std::string& scratch, EntryPoints::Options options) : entryPoints (juce::File (scratch), options) {}
 
     // The processor's parameter tree and timers need the framework's message system; it stays up, as in a host.
     juce::ScopedJuceInitialiser_GUI framework;
@@ -46,7 +49,7 @@ std::string oneLine (std::string text)
 
 namespace FuzzHarness
 {
-void initialise()
+void initialise (Use use)
 {
     const char* tmp = std::getenv ("TMPDIR");
     auto pattern = std::string (tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tinkerbeat-fuzz-XXXXXX";
@@ -64,16 +67,18 @@ void initialise()
     ::setenv ("HOME", home.c_str(), 1);
     ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
 
-    process = new Process (scratchFolder);
+    EntryPoints::Options options;
+    options.wavInProcessorShare = use == Use::fuzzing ? kWavInProcessorShareWhileFuzzing : 1;
+    process = new Process (scratchFolder, options);
     EntryPoints::installNamedSamples();
 }
 
-void run (Target target, const std::uint8_t* data, size_t size)
+std::string run (Target target, const std::uint8_t* data, size_t size)
 {
     const auto bytes = size == 0 ? std::string() : std::string (reinterpret_cast<const char*> (data), size);
     const auto outcome = process->entryPoints.run (target, bytes);
     if (outcome.kept())
-        return;
+        return outcome.verdict;
 
     std::fprintf (stderr, "%s (%s): %s: %s\n", kBrokenPromise, nameOf (target), outcome.promise.c_str(),
                   oneLine (outcome.detail).c_str());

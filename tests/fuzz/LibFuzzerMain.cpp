@@ -44,7 +44,7 @@ Target fuzzedTarget()
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    FuzzHarness::initialise();
+    FuzzHarness::initialise (FuzzHarness::Use::fuzzing);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "PresetsJudge.h"
 
+#include "OutputJudge.h"
 #include "StrictJson.h"
 
 #include <algorithm>
@@ -125,5 +126,20 @@ Outcome judge (const std::string& original, const std::string& rewritten, const 
             return lost;
     }
     return {};
+}
+
+Outcome judge (const PresetsRun& run, double bound)
+{
+    for (const auto& played : run.played)
+        if (auto problem = OutputJudge::judgeRender (played, bound); ! problem.kept())
+            return problem;
+
+    return judge (run.original, run.rewritten, run.copies);
+}
+
+std::string verdict (const PresetsRun& run)
+{
+    return "reads " + std::to_string (run.userPresets) + " user preset" + (run.userPresets == 1 ? "" : "s")
+           + (run.copies.empty() ? "" : ", keeps a copy");
 }
 } // namespace PresetsJudge

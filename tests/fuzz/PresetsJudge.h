@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "Runs.h"
 
 #include <string>
 #include <vector>
@@ -20,4 +21,10 @@ inline constexpr const char* kUnreadableWrite = "presets file rewritten without 
 
 /** Judges `rewritten` (the file's bytes now) against `original`, given the bytes of every copy kept beside it. */
 Outcome judge (const std::string& original, const std::string& rewritten, const std::vector<std::string>& copies);
+
+/** The whole run: what each preset played is finite and within `bound`, then the rewrite as above. */
+Outcome judge (const PresetsRun& run, double bound);
+
+/** What the library did, for a seed's expected verdict: "reads 3 user presets", and ", keeps a copy" when it did. */
+std::string verdict (const PresetsRun& run);
 } // namespace PresetsJudge

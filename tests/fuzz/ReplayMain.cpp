@@ -1,8 +1,8 @@
 // The fuzz targets' entry points through a plain main, for the builds without libFuzzer: runs saved inputs (the seed
 // corpus, a failing input) once each, every one in a process of its own, and reports each crash, hang and broken
-// promise as what it is. An input's entry point is --target's, else the name of the folder it is in
-// (tests/fuzz/corpus/state/..., build-fuzz/fuzz-failures/presets/...). With --write-seeds it writes the seeds the
-// engine makes instead.
+// promise as what it is, and what each input did. An input's entry point is --target's, else the name of the folder
+// it is in (tests/fuzz/corpus/state/..., build-fuzz/fuzz-failures/presets/...). With --verdicts, each input must
+// also do what a list says of it. With --write-seeds it writes the seeds the engine makes instead.
 
 #include "FuzzHarness.h"
 #include "SeedWriter.h"
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/prctl.h>
@@ -29,16 +30,18 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr double kDefaultTimeoutSeconds = 10.0; // as the fuzz runs' -timeout
+constexpr double kDefaultTimeoutSeconds = 10.0; // a hang in the Release build, as the fuzz runs reckon it
 
 void printUsage (const char* program)
 {
-    std::printf ("usage: %s [--target state|presets|wav|selfcheck] [--timeout S] <file or folder>...\n"
+    std::printf ("usage: %s [--target state|presets|wav|selfcheck] [--timeout S] [--verdicts F] <file or folder>...\n"
                  "       %s --write-seeds <folder>\n"
                  "Runs each input once at its entry point, in a process of its own, and fails on a crash, a hang (no\n"
                  "result within S seconds, %g by default) or a broken promise. An input's entry point is --target's,\n"
-                 "else the name of the folder it is in; folders are read whole, but for .txt files. --write-seeds\n"
-                 "writes the seeds the engine makes (state/, presets/ and wav/) into the folder.\n",
+                 "else the name of the folder it is in; folders are read whole, but for .txt files. With --verdicts,\n"
+                 "it also fails on an input that does not do what the file F says of it (lines of\n"
+                 "'<folder>/<file name>: <verdict>'), and on one that F says nothing of. --write-seeds writes the\n"
+                 "seeds the engine makes (state/, presets/ and wav/) into the folder.\n",
                  program, program, kDefaultTimeoutSeconds);
 }
 
@@ -46,7 +49,35 @@ struct Input
 {
     Target target;
     std::string path;
+
+    /** How a list of verdicts names it: its folder and file name, "wav/pcm16-one-frame.wav". */
+    std::string key() const
+    {
+        const auto file = fs::absolute (path);
+        return file.parent_path().filename().string() + "/" + file.filename().string();
+    }
 };
+
+/** The verdict each input must give, by Input::key(); '#' starts a comment line, and line ends may be CR LF. */
+std::optional<std::map<std::string, std::string>> readVerdicts (const std::string& path)
+{
+    std::ifstream in (path);
+    if (! in)
+        return std::nullopt;
+
+    std::map<std::string, std::string> verdicts;
+    for (std::string line; std::getline (in, line);)
+    {
+        while (! line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+
+        const auto colon = line.find (": ");
+        if (line.empty() || line[0] == '#' || colon == std::string::npos)
+            continue;
+        verdicts[line.substr (0, colon)] = line.substr (colon + 2);
+    }
+    return verdicts;
+}
 
 std::optional<std::string> readWholeFile (const std::string& path)
 {
@@ -94,14 +125,15 @@ bool collectInputs (const std::vector<std::string>& paths, std::optional<Target>
 [[noreturn]] void runChild (const Input& input, const std::string& bytes, double timeoutSeconds)
 {
     ::prctl (PR_SET_PDEATHSIG, SIGKILL);
-    FuzzHarness::initialise();
+    FuzzHarness::initialise (FuzzHarness::Use::replaying);
 
     itimerval alarm {};
     alarm.it_value.tv_sec = (time_t) timeoutSeconds;
     alarm.it_value.tv_usec = (suseconds_t) ((timeoutSeconds - (double) alarm.it_value.tv_sec) * 1.0e6);
     ::setitimer (ITIMER_REAL, &alarm, nullptr);
 
-    FuzzHarness::run (input.target, reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
+    const auto verdict = FuzzHarness::run (input.target, reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
+    std::fprintf (stderr, "%s%s\n", FuzzHarness::kVerdict, verdict.c_str());
     FuzzHarness::shutdown();
     std::fflush (nullptr);
     std::exit (0);
@@ -127,8 +159,10 @@ std::string lineHolding (const std::string& output, const std::string& text)
 
 struct Verdict
 {
-    std::string kind;   // empty when every promise held; otherwise "crash", "hang", "promise" or "unreadable"
+    std::string kind;   // empty when every promise held; otherwise "crash", "hang", "promise", "unreadable" or
+                        // "verdict" (it did something else than it must)
     std::string reason; // what happened
+    std::string did;    // what the entry point made of the input, when it kept its promises
 };
 
 /** Runs one input in a child process; its standard error is passed on, and read for a broken promise. */
@@ -136,12 +170,12 @@ Verdict runAlone (const Input& input, const std::string& bytes, double timeoutSe
 {
     int pipeEnds[2];
     if (::pipe (pipeEnds) != 0)
-        return { "crash", std::string ("cannot make a pipe: ") + std::strerror (errno) };
+        return { "crash", std::string ("cannot make a pipe: ") + std::strerror (errno), {} };
 
     std::fflush (nullptr);
     const pid_t child = ::fork();
     if (child < 0)
-        return { "crash", std::string ("cannot start a process: ") + std::strerror (errno) };
+        return { "crash", std::string ("cannot start a process: ") + std::strerror (errno), {} };
     if (child == 0)
     {
         ::close (pipeEnds[0]);
@@ -173,25 +207,29 @@ Verdict runAlone (const Input& input, const std::string& bytes, double timeoutSe
     }
 
     if (WIFEXITED (status) && WEXITSTATUS (status) == 0)
-        return {};
+    {
+        const auto line = lineHolding (output, FuzzHarness::kVerdict);
+        return { {}, {}, line.empty() ? std::string() : line.substr (line.find (FuzzHarness::kVerdict) + std::strlen (FuzzHarness::kVerdict)) };
+    }
     if (WIFSIGNALED (status) && WTERMSIG (status) == SIGALRM)
     {
         char text[64];
         std::snprintf (text, sizeof (text), "no result within %g s", timeoutSeconds);
-        return { "hang", text };
+        return { "hang", text, {} };
     }
     const auto promise = lineHolding (output, FuzzHarness::kBrokenPromise);
     if (! promise.empty() && WIFSIGNALED (status) && WTERMSIG (status) == SIGABRT)
-        return { "promise", promise.substr (promise.find ("broken promise")) };
+        return { "promise", promise.substr (promise.find ("broken promise")), {} };
 
     const auto summary = lineHolding (output, "SUMMARY: ");
-    return { "crash", howItEnded (status) + (summary.empty() ? "" : "; " + summary) };
+    return { "crash", howItEnded (status) + (summary.empty() ? "" : "; " + summary), {} };
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
     std::optional<Target> forced;
+    std::optional<std::map<std::string, std::string>> verdicts;
     double timeoutSeconds = kDefaultTimeoutSeconds;
     std::vector<std::string> paths;
 
@@ -212,6 +250,15 @@ int main (int argc, char** argv)
             if (! forced)
             {
                 std::fprintf (stderr, "no entry point is named '%s' (state, presets, wav or selfcheck)\n", argv[i]);
+                return 2;
+            }
+        }
+        else if (option == "--verdicts" && hasValue)
+        {
+            verdicts = readVerdicts (argv[++i]);
+            if (! verdicts)
+            {
+                std::fprintf (stderr, "cannot read the verdicts in '%s'\n", argv[i]);
                 return 2;
             }
         }
@@ -253,9 +300,19 @@ int main (int argc, char** argv)
     for (const auto& input : inputs)
     {
         const auto bytes = readWholeFile (input.path);
-        const auto verdict = bytes ? runAlone (input, *bytes, timeoutSeconds) : Verdict { "unreadable", "cannot read the file" };
+        auto verdict = bytes ? runAlone (input, *bytes, timeoutSeconds) : Verdict { "unreadable", "cannot read the file", {} };
+
+        if (verdict.kind.empty() && verdicts)
+        {
+            const auto expected = verdicts->find (input.key());
+            if (expected == verdicts->end())
+                verdict = { "verdict", "it did \"" + verdict.did + "\", and the verdicts say nothing of " + input.key(), {} };
+            else if (expected->second != verdict.did)
+                verdict = { "verdict", "it did \"" + verdict.did + "\" where it must do \"" + expected->second + "\"", {} };
+        }
+
         if (verdict.kind.empty())
-            std::printf ("ok     %-9s %s\n", nameOf (input.target), input.path.c_str());
+            std::printf ("ok     %-9s %s (%s)\n", nameOf (input.target), input.path.c_str(), verdict.did.c_str());
         else
             std::printf ("FAILED %s %s %s: %s\n", verdict.kind.c_str(), nameOf (input.target), input.path.c_str(),
                          verdict.reason.c_str());

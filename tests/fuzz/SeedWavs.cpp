@@ -66,6 +66,20 @@ struct Riff
     }
 };
 
+/** A plain file (a 16-byte format chunk, then the data) with its RIFF and data sizes set as given: the sizes a
+    writer leaves when it cannot go back to the header, or a file cut short. */
+std::string withSizes (std::string file, std::uint32_t riffSize, std::uint32_t dataSize)
+{
+    constexpr size_t dataSizeAt = 12 + 8 + 16 + 4;
+    std::string sizes;
+    put (sizes, riffSize, 4);
+    file.replace (4, 4, sizes);
+    sizes.clear();
+    put (sizes, dataSize, 4);
+    file.replace (dataSizeAt, 4, sizes);
+    return file;
+}
+
 std::string formatChunk (Encoding encoding, int channels, int rate, bool extensible)
 {
     const int bits = bitsOf (encoding);
@@ -311,6 +325,20 @@ std::vector<Seed> all()
                               .chunk ("fmt ", formatChunk (Encoding::int16, 8, 44100, false))
                               .chunk ("data", audio (Encoding::int16, 8, 2048, 44100))
                               .file());
+
+    // Written to a pipe: the "length unknown" sizes, the 900 frames written after them.
+    const auto piped = Riff()
+                           .chunk ("fmt ", formatChunk (Encoding::int16, 1, 44100, false))
+                           .chunk ("data", audio (Encoding::int16, 1, 900, 44100))
+                           .file();
+    add ("pcm16-length-unknown.wav", withSizes (piped, 0x7ffff000u + 36, 0x7ffff000u));
+
+    // Cut short: the header counts 1,000 frames, the file holds 640.
+    const auto whole = Riff()
+                           .chunk ("fmt ", formatChunk (Encoding::int16, 2, 44100, false))
+                           .chunk ("data", audio (Encoding::int16, 2, 640, 44100))
+                           .file();
+    add ("pcm16-cut-short.wav", withSizes (whole, 36 + 4000, 4000));
 
     return seeds;
 }
