@@ -18,18 +18,13 @@
 
 namespace
 {
-constexpr int kBlockSize = 512;
+constexpr int kBlockSize = FreshProcessor::kBlockSize;
 constexpr int kRenderBlocks = 16; // 0.19 s: the first two sixteenths at 120 BPM
 constexpr int kUserPresetsPlayed = 3;
 constexpr int kLane = 0;
 constexpr int kSlot = 1;
 
-std::string savedState (TinkerbeatAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return { static_cast<const char*> (block.getData()), block.getSize() };
-}
+std::string savedState (TinkerbeatAudioProcessor& processor) { return FreshProcessor::savedState (processor); }
 
 /** Hands the bytes over as a host does: a buffer of exactly their size, no terminating zero. */
 void restoreState (TinkerbeatAudioProcessor& processor, const std::string& bytes)
@@ -215,10 +210,7 @@ StateRun EntryPoints::hostState (const std::string& bytes)
     restoreState (processor, bytes);
     run.played = play (processor, "after the state was restored");
     run.first = savedState (processor);
-
-    auto& again = reopener.fresh();
-    restoreState (again, run.first);
-    run.second = savedState (again);
+    run.second = reopened (run.first);
     return run;
 }
 
@@ -247,6 +239,13 @@ PresetsRun EntryPoints::presetsFile (const std::string& bytes)
     run.rewritten = readBytes (file);
     run.copies = copiesBeside (file);
     return run;
+}
+
+std::string EntryPoints::reopened (const std::string& saved)
+{
+    auto& again = reopener.fresh();
+    restoreState (again, saved);
+    return savedState (again);
 }
 
 bool EntryPoints::inProcessorShare (const std::string& bytes) const
@@ -291,10 +290,7 @@ WavRun EntryPoints::wavFile (const std::string& bytes)
     restoreState (opened, project);
     run.played.push_back (play (opened, "after restoring a state that names the file"));
     run.first = savedState (opened);
-
-    auto& again = reopener.fresh();
-    restoreState (again, run.first);
-    run.second = savedState (again);
+    run.second = reopened (run.first);
     return run;
 }
 

@@ -62,6 +62,9 @@ public:
     static const char* const kNamedSamples[2];
 
 private:
+    /** What a saved state saves again once restored into another processor, as a project opened again. */
+    std::string reopened (const std::string& saved);
+
     bool inProcessorShare (const std::string& bytes) const;
 
     const juce::File wavInput;

@@ -2,23 +2,17 @@
 
 #include "engine/processor/PluginProcessor.h"
 
-namespace
-{
-constexpr double kSampleRate = 44100.0;
-constexpr int kBlockSize = 512;
-
-std::string saved (TinkerbeatAudioProcessor& processor)
+std::string FreshProcessor::savedState (TinkerbeatAudioProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     return { static_cast<const char*> (block.getData()), block.getSize() };
 }
-} // namespace
 
 FreshProcessor::FreshProcessor (Kind kindToUse, bool prepareToPlay) : kind (kindToUse), toPlay (prepareToPlay)
 {
     processor = make();
-    newStateBytes = saved (*processor);
+    newStateBytes = savedState (*processor);
 }
 
 FreshProcessor::~FreshProcessor() = default;

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
 
 class TinkerbeatAudioProcessor;
 
@@ -15,6 +16,13 @@ class FreshProcessor
 {
 public:
     enum class Kind { reused, madeNew };
+
+    /** How a processor that plays is prepared, as a host prepares it. */
+    static constexpr double kSampleRate = 44100.0;
+    static constexpr int kBlockSize = 512;
+
+    /** What the processor saves for a host's project. */
+    static std::string savedState (TinkerbeatAudioProcessor& processor);
 
     FreshProcessor (Kind kind, bool toPlay);
     ~FreshProcessor();
