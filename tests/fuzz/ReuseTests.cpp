@@ -41,7 +41,7 @@ std::vector<std::string> seedsOf (const char* target)
 bool same (const Render& a, const Render& b)
 {
     return a.what == b.what && a.channels == b.channels && a.frames == b.frames && a.samples.size() == b.samples.size()
-           && std::memcmp (a.samples.data(), b.samples.data(), sizeof (float) * a.samples.size()) == 0;
+           && (a.samples.empty() || std::memcmp (a.samples.data(), b.samples.data(), sizeof (float) * a.samples.size()) == 0);
 }
 
 bool same (const std::vector<Render>& a, const std::vector<Render>& b)
