@@ -126,12 +126,16 @@ judge_kept() {
 # The k-th process of a target: libFuzzer runs one after another, each for the time left, since a run stops at the
 # first input it keeps. The processes share the corpus folder and take up what the others add (-reload). A run looks
 # at the time only between its rounds of inputs: it is told to end a little early.
+# Value profiling turns the comparisons of header fields and JSON words into coverage that steers the mutations
+# towards the values they compare with; but the many inputs it keeps for each step towards a value leave less time
+# for new paths, and for the rare byte sequences a structure goes wrong on. The odd-numbered processes profile
+# values, the even-numbered ones follow coverage alone.
 run_process() {
   local k="$1" left
   : >"$logs/$target-$k.log"
   while left=$((deadline - $(date +%s))) && [ "$left" -ge 15 ]; do
     TMPDIR="$scratch" "$folder/TinkerbeatFuzz-$target" -max_total_time=$((left - 5)) "${options[@]}" \
-      "${fuzz_options[@]}" -artifact_prefix="$found/" -dict="$dictionary" "$corpus" "$seeds" \
+      "${fuzz_options[@]}" -use_value_profile=$((k % 2)) -artifact_prefix="$found/" -dict="$dictionary" "$corpus" "$seeds" \
       >>"$logs/$target-$k.log" 2>&1 &
     echo $! >"$scratch/process-$k.pid"
     wait $! || true
@@ -167,9 +171,8 @@ kept_inputs() {
 }
 
 # The inputs may grow beyond the largest seed (the presets file, 96 KiB); naming each new function reached would
-# take the first minute. Value profiling turns the comparisons of header fields and JSON words into coverage that
-# steers the mutations towards the values they compare with.
-fuzz_options=(-max_len=131072 -print_funcs=0 -print_final_stats=1 -reload=1 -use_value_profile=1)
+# take the first minute.
+fuzz_options=(-max_len=131072 -print_funcs=0 -print_final_stats=1 -reload=1)
 logs="$folder/fuzz-logs"
 summary=()
 failed=0

@@ -340,6 +340,13 @@ std::vector<Seed> all()
                            .file();
     add ("pcm16-cut-short.wav", withSizes (whole, 36 + 4000, 4000));
 
+    // Metadata in XML cut off within a character, before the audio.
+    add ("pcm16-axml-cut.wav", Riff()
+                                   .chunk ("fmt ", formatChunk (Encoding::int16, 1, 44100, false))
+                                   .chunk ("axml", "<ebucore:ebuCoreMain>\xfd")
+                                   .chunk ("data", audio (Encoding::int16, 1, 400, 44100))
+                                   .file());
+
     return seeds;
 }
 

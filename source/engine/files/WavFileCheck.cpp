@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace WavFileCheck
 {
@@ -331,6 +332,9 @@ Result check (const void* bytes, std::size_t size)
                 break;
             }
 
+            if ((is (header, "axml") || is (header, "iXML")) && chunkSize > 0)
+                result.xmlChunks.push_back (position);
+
             if (is (header, "fmt "))
             {
                 // The reader would take the fields of each format chunk in turn, and keep some of the first.
@@ -346,6 +350,7 @@ Result check (const void* bytes, std::size_t size)
                 {
                     Result handedOn { Verdict::readable, {} };
                     handedOn.readerBytes = file.size;
+                    handedOn.xmlChunks = std::move (result.xmlChunks);
                     return handedOn;
                 }
             }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 /** Our own bounded look at a WAV file's RIFF structure, taken before the framework's WAV reader sees the file.
     That reader trusts what a file says about itself: a list chunk that runs past the end of the file keeps it
@@ -47,6 +48,11 @@ struct Result
 
     /** For `readable`: the data size is set and runs past the end of the bytes: the audio is cut short. */
     bool audioCutShort = false;
+
+    /** For `readable`: where the chunks start, within `readerBytes`, whose text the reader parses as XML ("axml",
+        "iXML", those not empty). Its XML parser reads past the end of text that ends within a multi-byte character,
+        and nothing here uses that metadata: the reader is to be given these chunks under another name. */
+    std::vector<std::int64_t> xmlChunks {};
 };
 
 /** Judges `size` bytes of a file from its start. Reads chunk headers and the format chunk only, and ends after at

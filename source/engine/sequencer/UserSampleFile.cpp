@@ -4,6 +4,7 @@
 #include "engine/files/WavFileCheck.h"
 
 #include <limits>
+#include <vector>
 
 namespace UserSampleFile
 {
@@ -24,6 +25,16 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& f
     }
 
     return nullptr;
+}
+
+/** The bytes the reader is given: `count` of them, with the chunks it would parse as XML renamed "JUNK", which every
+    reader skips as it skips those: the walk through the chunks stays the same, and no metadata of theirs is used. */
+juce::MemoryBlock withoutXmlChunks (const juce::MemoryBlock& bytes, std::int64_t count, const std::vector<std::int64_t>& xmlChunks)
+{
+    juce::MemoryBlock renamed (bytes.getData(), (size_t) count);
+    for (const auto position : xmlChunks)
+        renamed.copyFrom ("JUNK", (int) position, 4);
+    return renamed;
 }
 
 /** For AIFF, whose reader this app does not check beforehand: the bytes must hold the data its header claims. */
@@ -76,7 +87,10 @@ Read judge (juce::AudioFormatManager& formats, const FileReading::Contents& cont
         return refuseUnlessWhole (Refusal::damaged);
 
     const bool checkedWav = check.verdict == WavFileCheck::Verdict::readable;
-    auto reader = openReader (formats, file, bytes, checkedWav ? check.readerBytes : (std::int64_t) bytes.getSize());
+    const auto readerBytes = checkedWav ? check.readerBytes : (std::int64_t) bytes.getSize();
+    const auto renamed = check.xmlChunks.empty() ? juce::MemoryBlock() : withoutXmlChunks (bytes, readerBytes, check.xmlChunks);
+    const auto& given = check.xmlChunks.empty() ? bytes : renamed;
+    auto reader = openReader (formats, file, given, readerBytes);
     if (reader == nullptr)
         return checkedWav ? refuseUnlessWhole (Refusal::damaged) : refuse (Refusal::notWav);
 

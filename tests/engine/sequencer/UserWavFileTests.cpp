@@ -267,6 +267,17 @@ TEST (UserWavFiles, EachShapeIsRefusedPromptlyWithItsTrueReasonOrLoadsTheFramesO
         { "labl sub-chunks too short for their cue identifier, after the audio", goodPcm16With ({ { "LIST", adtl (shortLabels) } }),
           Refusal::none, {}, 100 },
 
+        // XML metadata whose text ends within a multi-byte character, which the framework's XML parser reads past:
+        // the audio loads, before the chunk or after it, whatever the chunk's size.
+        { "an axml chunk before the audio, its text ending within a character", pcm16After ({ { "axml", Bytes().text ("<a>").u8 (0xfd).block() } }),
+          Refusal::none, {}, 100 },
+        { "an iXML chunk of odd size before the audio, its text ending within a character",
+          pcm16After ({ { "iXML", Bytes().text ("<a>x").u8 (0xfd).block() } }), Refusal::none, {}, 100 },
+        { "an axml chunk after the audio, a character's lead byte then its end", goodPcm16With ({ { "axml", Bytes().u8 (0xbc).text ("i").u8 (0xfd).u8 (0).block() } }),
+          Refusal::none, {}, 100 },
+        { "an empty axml chunk and a well-formed iXML chunk before the audio",
+          pcm16After ({ { "axml", {} }, { "iXML", Bytes().text ("<BWFXML><NOTE>kick</NOTE></BWFXML>").block() } }), Refusal::none, {}, 100 },
+
         // Files that load, as they always did.
         { "16-bit PCM among INFO, adtl, cue, smpl, bext, acid and odd-sized chunks",
           goodPcm16With ({ { "LIST", infoList },
