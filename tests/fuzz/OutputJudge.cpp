@@ -20,6 +20,15 @@ Outcome judgeRender (const Render& render, double bound)
     return {};
 }
 
+Outcome judgeRenders (const std::vector<Render>& renders, double bound)
+{
+    for (const auto& render : renders)
+        if (auto problem = judgeRender (render, bound); ! problem.kept())
+            return problem;
+
+    return {};
+}
+
 Outcome judgeRoundTrip (const std::string& first, const std::string& second, const std::string& context)
 {
     if (second == first)

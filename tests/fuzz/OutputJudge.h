@@ -4,6 +4,7 @@
 #include "Runs.h"
 
 #include <string>
+#include <vector>
 
 /** The promises every entry point keeps about what it plays and saves. */
 namespace OutputJudge
@@ -14,6 +15,9 @@ inline constexpr const char* kRoundTrip = "state save-restore-save not byte-iden
 
 /** Every sample finite and at most `bound` in magnitude; otherwise the first that is not, and where. */
 Outcome judgeRender (const Render& render, double bound);
+
+/** The same for each render in turn: the first one's problem. */
+Outcome judgeRenders (const std::vector<Render>& renders, double bound);
 
 /** A saved state restored and saved again must come back byte for byte; `context` starts the message. */
 Outcome judgeRoundTrip (const std::string& first, const std::string& second, const std::string& context = {});

@@ -130,9 +130,8 @@ Outcome judge (const std::string& original, const std::string& rewritten, const 
 
 Outcome judge (const PresetsRun& run, double bound)
 {
-    for (const auto& played : run.played)
-        if (auto problem = OutputJudge::judgeRender (played, bound); ! problem.kept())
-            return problem;
+    if (auto played = OutputJudge::judgeRenders (run.played, bound); ! played.kept())
+        return played;
 
     return judge (run.original, run.rewritten, run.copies);
 }

@@ -15,9 +15,8 @@ Outcome judge (const WavRun& run, float sampleLimit, double bound)
     if (! run.inProcessor)
         return {};
 
-    for (const auto& played : run.played)
-        if (auto problem = OutputJudge::judgeRender (played, bound); ! problem.kept())
-            return problem;
+    if (auto played = OutputJudge::judgeRenders (run.played, bound); ! played.kept())
+        return played;
 
     return OutputJudge::judgeRoundTrip (run.first, run.second, "of a project that names the file: ");
 }

@@ -118,7 +118,7 @@ Contents readOnce (juce::InputStream& in, std::int64_t limit, std::int64_t headB
             if (extra <= 0)
                 break;
 
-            bytes.setSize ((size_t) std::min (wanted, std::max<std::int64_t> (got * 2, std::max<std::int64_t> (got + extra, kReadStep))));
+            bytes.setSize ((size_t) std::min (wanted, std::max<std::int64_t> (got * 2, kReadStep)));
             std::memcpy (static_cast<char*> (bytes.getData()) + got, more, (size_t) extra);
             got += extra;
             continue;
